@@ -1,0 +1,28 @@
+// Modal message boxes. Every box in the program goes through ShowMessage or
+// MessageBox; both can be redirected to one replaceable function so that tests
+// and embedding programs record boxes instead of showing them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Wgl.h"
+
+using TModalBoxHook = std::function<void(const std::string& title, const std::string& text)>;
+
+// With a non-empty hook every box calls it instead of showing and returns as
+// if the user had pressed OK; an empty function restores real boxes.
+void SetModalBoxHook(TModalBoxHook hook);
+
+// A modal box with the application's title, the text and an OK button.
+// Returns when the user closes it; the program's windows keep painting and its
+// timers keep ticking meanwhile, but their input is ignored.
+void ShowMessage(const std::string& text);
+
+constexpr unsigned MB_OK = 0x00000000;
+constexpr unsigned MB_ICONINFORMATION = 0x00000040;
+constexpr unsigned MB_ICONERROR = 0x00000010;
+constexpr int IDOK = 1;
+
+// As ShowMessage, with its own title. The owner may be null.
+int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type);

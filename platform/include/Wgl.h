@@ -1,0 +1,70 @@
+// Window, device-context and OpenGL-context handles and the operations the
+// framework performs on them, under the names an OpenGL form expects.
+#pragma once
+
+#include <cstdint>
+
+struct PlatformWindow;
+struct PlatformDC;
+struct PlatformGLContext;
+
+using HWND = PlatformWindow*;
+using HDC = PlatformDC*;
+using HGLRC = PlatformGLContext*;
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+constexpr DWORD PFD_DOUBLEBUFFER = 0x00000001;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x00000004;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x00000020;
+constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_MAIN_PLANE = 0;
+
+struct PIXELFORMATDESCRIPTOR {
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cRedBits, cRedShift, cGreenBits, cGreenShift, cBlueBits, cBlueShift;
+    BYTE cAlphaBits, cAlphaShift;
+    BYTE cAccumBits, cAccumRedBits, cAccumGreenBits, cAccumBlueBits, cAccumAlphaBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+    BYTE bReserved;
+    DWORD dwLayerMask, dwVisibleMask, dwDamageMask;
+};
+
+// The device context of a window, or null when the window does not exist.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// Returns a format index (1-based) the surface can provide, 0 when none fits.
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd);
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd);
+BOOL SwapBuffers(HDC dc);
+
+// A compatibility-profile context for the device context's surface; it is
+// not made current.
+HGLRC wglCreateContext(HDC dc);
+// Both null unbinds whatever is current.
+BOOL wglMakeCurrent(HDC dc, HGLRC rc);
+BOOL wglDeleteContext(HGLRC rc);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+constexpr int SW_RESTORE = 9;
+BOOL ShowWindow(HWND window, int command);
+
+// Asks the running message loop to end.
+void PostQuitMessage(int exitCode);
