@@ -1,0 +1,55 @@
+#include "file_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace textures {
+
+FileSource::FileSource(const std::string& path) noexcept {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    buffer_.reset(new (std::nothrow) std::uint8_t[kMaxView]);
+}
+
+FileSource::~FileSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::span<const std::uint8_t> FileSource::View(std::uint64_t offset, std::size_t want) noexcept {
+    if (!IsOpen() || offset >= size_) return {};
+    want = static_cast<std::size_t>(std::min<std::uint64_t>({want, kMaxView, size_ - offset}));
+    const std::uint64_t window_end = window_offset_ + window_size_;
+    if (offset >= window_offset_ && offset + want <= window_end)
+        return {buffer_.get() + (offset - window_offset_), want};
+
+    // Keep what the window already holds from `offset` on, then fill it up.
+    std::size_t kept = 0;
+    if (offset >= window_offset_ && offset < window_end) {
+        kept = static_cast<std::size_t>(window_end - offset);
+        std::memmove(buffer_.get(), buffer_.get() + (offset - window_offset_), kept);
+    }
+    window_offset_ = offset;
+    window_size_ = kept;
+    while (window_size_ < kMaxView && window_offset_ + window_size_ < size_) {
+        const ssize_t n = ::pread(fd_, buffer_.get() + window_size_, kMaxView - window_size_,
+                                  static_cast<off_t>(window_offset_ + window_size_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        window_size_ += static_cast<std::size_t>(n);
+    }
+    return {buffer_.get(), std::min(want, window_size_)};
+}
+
+}  // namespace textures
