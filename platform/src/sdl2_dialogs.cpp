@@ -26,6 +26,7 @@ void ShowInChild(HWND owner, const std::string& text, const std::string& title, 
     // The child must not speak on the parent's X connection: point its
     // descriptor at /dev/null; SDL's box opens a connection of its own.
     const int xfd = backend::DisplayConnectionFd();
+    backend::DetachChildFromDisplay();
     if (xfd >= 0) {
         const int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) dup2(devnull, xfd);

@@ -33,4 +33,6 @@ PlatformWindow* WindowOfId(std::uint32_t id);
 // The X connection's descriptor, -1 when the video driver has none.
 int DisplayConnectionFd();
 int X11ConnectionFd(SDL_Window* window);
+void InstallDisplayLossHandler();
+void DetachChildFromDisplay();
 }  // namespace backend

@@ -53,6 +53,7 @@ bool VideoAvailable() {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             state = 1;
+            InstallDisplayLossHandler();
             RequestSurfaceFormat();
         } else {
             state = -1;
