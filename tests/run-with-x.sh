@@ -68,7 +68,9 @@ wait_for() {
 
 # -displayfd makes the server pick a free display number itself, so parallel
 # runs never race for one; it writes the number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset +extension GLX \
+# -nocursor: Xvfb's software cursor leaves stale patches in what a window
+# draws under it, which screenshots would then show.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -nocursor +extension GLX \
   +extension XTEST 3>"$tmp/displayfd" >"$tmp/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 
@@ -85,7 +87,8 @@ wait_for server_answers || fail "X server on $DISPLAY does not answer"
 
 if [ "${PROZEL_NO_WM:-0}" != 1 ]; then
   # A fixed configuration, independent of the user's: no key bindings that
-  # would swallow the keys tests send, clicks focus and raise, no edge
+  # would swallow the keys tests send, clicks in a window focus and raise it
+  # and still reach it (a "Frame" binding would grab them away), no edge
   # resistance, and the default placement, which keeps the position a window
   # asks for and only places windows that ask for none.
   mkdir -p "$tmp/config/openbox"
@@ -109,9 +112,6 @@ EOF
   <keyboard></keyboard>
   <mouse>
     <dragThreshold>1</dragThreshold><doubleClickTime>200</doubleClickTime>
-    <context name="Frame">
-      <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
-    </context>
     <context name="Client">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
       <mousebind button="Middle" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
