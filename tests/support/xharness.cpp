@@ -717,6 +717,13 @@ void Display::Activate(XWindow w) {
   XSync(dpy_, False);
 }
 
+bool Display::Focus(XWindow w, Ms timeout) {
+  if (!HasFocus(w)) Activate(w);
+  if (!WaitUntil([&] { return HasFocus(w); }, timeout)) return false;
+  Sleep(kFocusSettle);
+  return true;
+}
+
 void Display::RequestClose(XWindow w) {
   if (WmSupports("_NET_CLOSE_WINDOW")) {
     SendToRoot(w, "_NET_CLOSE_WINDOW", CurrentTime, 2, 0, 0, 0);

@@ -262,6 +262,11 @@ class Display {
   void RequestMaximize(XWindow w, bool on);
   // Activates (focuses and raises) w; without a WM sets the input focus.
   void Activate(XWindow w);
+  // Activates w unless it has the focus, waits until it has, then lets
+  // kFocusSettle pass: SDL drops a click that arrives within 10 ms of the
+  // FocusIn it processed, so input sent right after focusing could be lost.
+  bool Focus(XWindow w, Ms timeout);
+  static constexpr Ms kFocusSettle{50};
   // Asks w to close: through the WM's _NET_CLOSE_WINDOW when one supports
   // it, else by sending WM_DELETE_WINDOW directly. Either way the program
   // receives WM_DELETE_WINDOW, as from the frame's close button.

@@ -40,11 +40,7 @@ class XHarness : public testing::Test {
     return *w;
   }
 
-  // Focuses w the way a user would expect after clicking it.
-  void Focus(xh::XWindow w) {
-    d->Activate(w);
-    ASSERT_TRUE(xh::WaitUntil([&] { return d->HasFocus(w); }, kWait)) << "focus stays on " << d->FocusWindow();
-  }
+  void Focus(xh::XWindow w) { ASSERT_TRUE(d->Focus(w, kWait)) << "focus stays on " << d->FocusWindow(); }
 
   bool Saw(const std::string& line) { return win.WaitForStdout(line + "\n", kWait); }
 
@@ -242,6 +238,57 @@ TEST_F(XHarness, SeesASecondWindowAndClosesThroughTheWm) {
   d->RequestClose(w);
   EXPECT_EQ(win.WaitExit(kWait), 7);
   EXPECT_TRUE(Saw("close"));
+}
+
+// The same queries and input against an SDL2 OpenGL window, as the demo has.
+TEST_F(XHarness, DrivesAnSdlGlWindow) {
+  const xh::Rgb green{0x20, 0x80, 0x40};
+  win = xh::Spawn(XH_SDLWIN, {"--title", "xh sdl", "--geometry", "300x200+150+120", "--color", "208040"});
+  const auto found = d->FindWindowByPid(win.Pid(), kWait);
+  ASSERT_TRUE(found) << win.Stderr();
+  const xh::XWindow w = *found;
+  EXPECT_EQ(d->Title(w), "xh sdl");
+  const auto client = d->ClientRect(w);
+  ASSERT_TRUE(client);
+  EXPECT_EQ(client->w, 300);
+  EXPECT_EQ(client->h, 200);
+  EXPECT_EQ(d->OuterRect(w)->x, 150);
+  EXPECT_EQ(d->OuterRect(w)->y, 120);
+
+  ASSERT_TRUE(xh::WaitUntil([&] { return xh::CountColor(*d->Capture(w), green) == 300u * 200u; }, kWait))
+      << xh::ToString(d->Capture(w)->At(0, 0));
+
+  Focus(w);
+  d->Click(w, {10, 20});
+  EXPECT_TRUE(Saw("button down 1 x=10 y=20")) << win.Stdout();
+  EXPECT_TRUE(Saw("button up 1 x=10 y=20")) << win.Stdout();
+  d->Wheel(w, {10, 20}, xh::kWheelUp);
+  EXPECT_TRUE(Saw("wheel 1")) << win.Stdout();
+  d->Wheel(w, {10, 20}, xh::kWheelDown);
+  EXPECT_TRUE(Saw("wheel -1")) << win.Stdout();
+  d->Drag(w, {50, 50}, {90, 70}, xh::kRight, 4, 5ms);
+  EXPECT_TRUE(Saw("button down 3 x=50 y=50")) << win.Stdout();
+  EXPECT_TRUE(Saw("drag x=90 y=70")) << win.Stdout();
+  EXPECT_TRUE(Saw("button up 3 x=90 y=70")) << win.Stdout();
+
+  d->Tap(XK_Return);
+  d->Tap('2', xh::kControl);
+  EXPECT_TRUE(Saw("key down Return mod=")) << win.Stdout();
+  EXPECT_TRUE(Saw("key down 2 mod=C")) << win.Stdout();
+
+  if (d->WmName()) {
+    d->RequestMaximize(w, true);
+    EXPECT_TRUE(Saw("maximized")) << win.Stdout();
+    ASSERT_TRUE(xh::WaitUntil([&] { return d->IsMaximized(w) && d->ClientRect(w)->w > 300; }, kWait));
+    const auto big = d->ClientRect(w);
+    EXPECT_TRUE(Saw("size " + std::to_string(big->w) + "x" + std::to_string(big->h))) << win.Stdout();
+    EXPECT_TRUE(xh::WaitUntil(
+        [&] { return xh::CountColor(*d->Capture(w), green) == size_t(big->w) * size_t(big->h); }, kWait));
+  }
+
+  d->RequestClose(w);
+  EXPECT_EQ(win.WaitExit(kWait), 0) << win.Stdout();
+  EXPECT_TRUE(Saw("quit"));
 }
 
 }  // namespace
