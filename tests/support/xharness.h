@@ -96,8 +96,9 @@ class Process {
   std::string dir_, outPath_, errPath_;
 };
 
-// Starts `exe` (a path, or a name looked up in $PATH) with `args` (not
-// including argv[0]) in directory `cwd` (empty: the current one). `env` adds
+// Starts `exe` (a path, relative ones taken from `cwd`, or a name looked up
+// in $PATH) with `args` (not including argv[0]) in directory `cwd` (empty:
+// the current one). `env` adds
 // to or overrides the inherited environment (the value UnsetEnv removes a
 // variable). stdin is /dev/null. Throws std::runtime_error if the program cannot be
 // started, with the reason from exec.
