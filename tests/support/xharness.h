@@ -151,7 +151,7 @@ struct Image {
   bool Empty() const { return width <= 0 || height <= 0; }
   Rgb At(int x, int y) const;
   void Set(int x, int y, Rgb c);
-  // The part inside r (clipped to the image).
+  // The pixels inside r (clipped to the image).
   Image Crop(Rect r) const;
 
   // Binary PPM (P6) and 8-bit RGB PNG. Return false on an I/O error.
@@ -300,7 +300,7 @@ class Display {
   static unsigned long Keysym(const std::string& name);
 
   // -- Screenshots: what is on the screen, read from the root window.
-  // The client area of w. Parts outside the screen are black.
+  // The client area of w. Pixels off the screen are black.
   std::optional<Image> Capture(XWindow w);
   // Any rectangle of the screen in root coordinates (off-screen: black).
   Image CaptureRoot(Rect r);

@@ -1,4 +1,4 @@
-// The harness's parts that need no display: child processes and images.
+// What the harness does without a display: child processes and images.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
