@@ -121,23 +121,12 @@ void PumpMessages(bool wait) {
     }
     PrepareWake();
     SDL_Event ev;
-    bool handled = false;
     if (wait && !SDL_PollEvent(nullptr)) {
         const int timeout = WaitTimeout();
-        if (timeout != 0) {
-            const int got = timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout);
-            if (got) {
-                HandleEvent(ev);
-                handled = true;
-            }
-        }
+        if (timeout != 0 && (timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout))) HandleEvent(ev);
     }
     // A bounded batch, so that a flood of input cannot starve the timers.
-    for (int i = 0; i < 256 && SDL_PollEvent(&ev); ++i) {
-        HandleEvent(ev);
-        handled = true;
-    }
-    (void)handled;
+    for (int i = 0; i < 256 && SDL_PollEvent(&ev); ++i) HandleEvent(ev);
     FireDueTimers();
 }
 
