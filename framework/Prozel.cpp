@@ -31,8 +31,11 @@ float OgraniczKat(float kat) {
 }  // namespace
 
 std::int8_t Znak(double x) {
-    if (x == 0 || std::isnan(x)) return 0;
-    return static_cast<std::int8_t>(std::trunc(x / std::fabs(x)));
+    // By comparison, not x / |x|: that is NaN for an infinite x, and NaN
+    // converted to an integer is undefined.
+    if (x > 0) return 1;
+    if (x < 0) return -1;
+    return 0;
 }
 
 bool UstalFormatPikseli(HDC UchwytDC) {
