@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "Forms.h"
@@ -50,7 +51,7 @@ public:
     using TProzel::FTlumienie;
 };
 
-class Kamera : public ::testing::Test {
+class Camera : public ::testing::Test {
 protected:
     void SetUp() override {
         Application->CreateForm(f);
@@ -94,7 +95,7 @@ std::string Odczyt(float r, const std::string& phi, const std::string& theta, co
 
 // --- Rotation inertia --------------------------------------------------------
 
-TEST(Znak, SignOfADoubleAndZeroForNaN) {
+TEST(CameraZnak, SignOfADoubleAndZeroForNaN) {
     EXPECT_EQ(Znak(0.0), 0);
     EXPECT_EQ(Znak(-0.0), 0);
     EXPECT_EQ(Znak(std::nan("")), 0);
@@ -104,7 +105,7 @@ TEST(Znak, SignOfADoubleAndZeroForNaN) {
     EXPECT_EQ(Znak(-HUGE_VAL), -1);
 }
 
-TEST_F(Kamera, FirstDampedTickAdvancesRendersDampsAndShowsSpeeds) {
+TEST_F(Camera, FirstDampedTickAdvancesRendersDampsAndShowsSpeeds) {
     f->UstawSzybkoscObrotow(10, 0, 0.3f);
     Tik();
     EXPECT_EQ(f->FKatPhi, 1.0f);
@@ -124,10 +125,11 @@ struct Wygaszanie {
     int tiki;          // ticks until the timer stops itself
     float katPhi, katTheta;
 };
+void PrintTo(const Wygaszanie& p, std::ostream* os) { *os << p.nazwa; }
 
-class KameraWygaszanie : public Kamera, public ::testing::WithParamInterface<Wygaszanie> {};
+class CameraWygaszanie : public Camera, public ::testing::WithParamInterface<Wygaszanie> {};
 
-TEST_P(KameraWygaszanie, SlowsLinearlyAndStopsBothSpeedsAtZero) {
+TEST_P(CameraWygaszanie, SlowsLinearlyAndStopsBothSpeedsAtZero) {
     const Wygaszanie& p = GetParam();
     f->UstawSzybkoscObrotow(p.phi, p.theta, 0.3f);
     const int n = TikajDoZatrzymania();
@@ -141,7 +143,7 @@ TEST_P(KameraWygaszanie, SlowsLinearlyAndStopsBothSpeedsAtZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inercja, KameraWygaszanie,
+    Inercja, CameraWygaszanie,
     ::testing::Values(
         // Sum over k < 333 of 0.1 * (10 - 0.03 k); the angles are not wrapped.
         Wygaszanie{"Forward", 10, 0, 333, 167.166f, 0},
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         Wygaszanie{"BothZero", 0, 0, 1, 0, 0}),
     [](const auto& i) { return std::string(i.param.nazwa); });
 
-TEST_F(Kamera, ZeroSpeedStaysZeroWhileTheOtherSlows) {
+TEST_F(Camera, ZeroSpeedStaysZeroWhileTheOtherSlows) {
     f->UstawSzybkoscObrotow(0, 10, 0.3f);
     for (int i = 0; i < 200; ++i) {
         Tik();
@@ -163,7 +165,7 @@ TEST_F(Kamera, ZeroSpeedStaysZeroWhileTheOtherSlows) {
     EXPECT_TRUE(Wlaczony());
 }
 
-TEST_F(Kamera, StopThresholdIsStrictlyBelowTheDouble001) {
+TEST_F(Camera, StopThresholdIsStrictlyBelowTheDouble001) {
     // A damping so small that the decrement leaves the speed as it is, so
     // the stop rule sees exactly the speed set here.
     const float ponizej = 0.01f;  // the float nearest 0.01 lies below it
@@ -182,7 +184,7 @@ TEST_F(Kamera, StopThresholdIsStrictlyBelowTheDouble001) {
     EXPECT_EQ(f->FSzybkoscTheta, -powyzej);
 }
 
-TEST_F(Kamera, UndampedRotationNeverSlowsStopsOrWritesTheCaption) {
+TEST_F(Camera, UndampedRotationNeverSlowsStopsOrWritesTheCaption) {
     f->UstawSzybkoscObrotow(10, 1, 0);
     const std::string przed = f->Caption();
     for (int i = 1; i <= 1000; ++i) {
@@ -197,7 +199,7 @@ TEST_F(Kamera, UndampedRotationNeverSlowsStopsOrWritesTheCaption) {
     EXPECT_EQ(f->Caption(), przed);
 }
 
-TEST_F(Kamera, UndampedTimerKeepsRenderingAnUnchangedFrame) {
+TEST_F(Camera, UndampedTimerKeepsRenderingAnUnchangedFrame) {
     f->UstawSzybkoscObrotow(0, 0, 0);
     for (int i = 0; i < 5; ++i) Tik();
     EXPECT_EQ(f->Klatki, 5);
@@ -205,7 +207,7 @@ TEST_F(Kamera, UndampedTimerKeepsRenderingAnUnchangedFrame) {
     EXPECT_EQ(f->FKatPhi, 0.0f);
 }
 
-TEST_F(Kamera, IntervalIsReadAtEachUse) {
+TEST_F(Camera, IntervalIsReadAtEachUse) {
     f->UstawSzybkoscObrotow(10, 0, 0.3f);
     f->Timer()->SetInterval(20);
     Tik();
@@ -229,7 +231,7 @@ TEST_F(Kamera, IntervalIsReadAtEachUse) {
 // degrees, which is what angles of a few thousand degrees have anyway. Whole
 // turns taken off an angle do not change the picture, so the turn is compared
 // modulo 360.
-TEST_F(Kamera, AWeekOfTheStartUpRotationKeepsTurningAtItsSpeed) {
+TEST_F(Camera, AWeekOfTheStartUpRotationKeepsTurningAtItsSpeed) {
     f->UstawSzybkoscObrotow(10, 1, 0);
     constexpr long tiki = 7L * 24 * 60 * 60 * 100;
     constexpr long double tolerancja = 1.0L / 4096;
@@ -264,7 +266,7 @@ TEST_F(Kamera, AWeekOfTheStartUpRotationKeepsTurningAtItsSpeed) {
 
 // Angles of a few thousand degrees are still added to exactly as written:
 // no whole turns are taken off them.
-TEST_F(Kamera, AnglesOfAFewThousandDegreesAreNotReduced) {
+TEST_F(Camera, AnglesOfAFewThousandDegreesAreNotReduced) {
     f->FKatPhi = 4000;
     f->FKatTheta = -4000;
     f->UstawSzybkoscObrotow(10, -10, 0);
@@ -275,7 +277,7 @@ TEST_F(Kamera, AnglesOfAFewThousandDegreesAreNotReduced) {
 
 // --- Wheel -------------------------------------------------------------------
 
-TEST_F(Kamera, WheelStepsMultiplyTheDistanceAndShowIt) {
+TEST_F(Camera, WheelStepsMultiplyTheDistanceAndShowIt) {
     Kolko(120);
     EXPECT_EQ(f->FOdlegloscKamery, 11.0f);
     EXPECT_EQ(f->Caption(), "Kamera: R=11, Phi=0, Theta=0, X=0, Y=0");
@@ -290,22 +292,23 @@ struct Kroki {
     const char* nazwa;
     int pierwszy, drugi;
 };
-class KameraKolko : public Kamera, public ::testing::WithParamInterface<Kroki> {};
+void PrintTo(const Kroki& p, std::ostream* os) { *os << p.nazwa; }
+class CameraKolko : public Camera, public ::testing::WithParamInterface<Kroki> {};
 
-TEST_P(KameraKolko, AwayAndNearerGiveTheFloatNearest99) {
+TEST_P(CameraKolko, AwayAndNearerGiveTheFloatNearest99) {
     Kolko(GetParam().pierwszy);
     Kolko(GetParam().drugi);
     EXPECT_EQ(f->FOdlegloscKamery, 9.9f);
     EXPECT_EQ(f->Caption(), "Kamera: R=9.89999961853027, Phi=0, Theta=0, X=0, Y=0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kolko, KameraKolko,
+INSTANTIATE_TEST_SUITE_P(Kolko, CameraKolko,
                          ::testing::Values(Kroki{"AwayFirst", 120, -120}, Kroki{"NearerFirst", -120, 120},
                                            Kroki{"FineAndCoarse", 1, -120}, Kroki{"CoarseAndFine", 120, -1},
                                            Kroki{"Extremes", 32767, -32768}),
                          [](const auto& i) { return std::string(i.param.nazwa); });
 
-TEST_F(Kamera, WheelWithoutDeltaChangesAndRendersNothing) {
+TEST_F(Camera, WheelWithoutDeltaChangesAndRendersNothing) {
     const std::string przed = f->Caption();
     Kolko(0);
     EXPECT_EQ(f->FOdlegloscKamery, 10.0f);
@@ -313,7 +316,7 @@ TEST_F(Kamera, WheelWithoutDeltaChangesAndRendersNothing) {
     EXPECT_EQ(f->Caption(), przed);
 }
 
-TEST_F(Kamera, DistanceNeverOverflowsAndComesBackFromTheTop) {
+TEST_F(Camera, DistanceNeverOverflowsAndComesBackFromTheTop) {
     f->FOdlegloscKamery = FLT_MAX;
     Kolko(120);
     EXPECT_EQ(f->FOdlegloscKamery, FLT_MAX);
@@ -326,7 +329,7 @@ TEST_F(Kamera, DistanceNeverOverflowsAndComesBackFromTheTop) {
     EXPECT_LT(f->FOdlegloscKamery, szczyt);
 }
 
-TEST_F(Kamera, DistanceNeverCollapsesAndComesBackFromTheBottom) {
+TEST_F(Camera, DistanceNeverCollapsesAndComesBackFromTheBottom) {
     // Stepping nearer until nothing changes, then one step away must grow the
     // distance again: the view can always be wheeled back.
     for (int i = 0; i < 2000; ++i) Kolko(-120);
@@ -347,7 +350,7 @@ TEST_F(Kamera, DistanceNeverCollapsesAndComesBackFromTheBottom) {
 
 // --- Dragging ----------------------------------------------------------------
 
-TEST_F(Kamera, LeftDragTurnsAndItsReleaseCommitsWrapsAndStartsInertia) {
+TEST_F(Camera, LeftDragTurnsAndItsReleaseCommitsWrapsAndStartsInertia) {
     LewyWcisniety(100, 100);
     EXPECT_EQ(f->Klatki, 0);
     Ruch(150, 80, MK_LBUTTON);
@@ -370,7 +373,7 @@ TEST_F(Kamera, LeftDragTurnsAndItsReleaseCommitsWrapsAndStartsInertia) {
     EXPECT_EQ(f->Klatki, 1);  // the release draws nothing
 }
 
-TEST_F(Kamera, DraggedValuesAreOffsetsFromThePressAndSpeedsFromTheLastMove) {
+TEST_F(Camera, DraggedValuesAreOffsetsFromThePressAndSpeedsFromTheLastMove) {
     LewyWcisniety(100, 100);
     Ruch(110, 105, MK_LBUTTON);
     Ruch(130, 102, MK_LBUTTON);
@@ -384,7 +387,7 @@ TEST_F(Kamera, DraggedValuesAreOffsetsFromThePressAndSpeedsFromTheLastMove) {
     EXPECT_EQ(f->FStartMyszyY, 100);
 }
 
-TEST_F(Kamera, NoInertiaWhenItIsSwitchedOff) {
+TEST_F(Camera, NoInertiaWhenItIsSwitchedOff) {
     f->FBezwladnosc = false;
     LewyWcisniety(100, 100);
     Ruch(150, 80, MK_LBUTTON);
@@ -393,7 +396,7 @@ TEST_F(Kamera, NoInertiaWhenItIsSwitchedOff) {
     EXPECT_EQ(f->FKatPhi, 10.0f);
 }
 
-TEST_F(Kamera, RightDragPansAndItsReleaseCommits) {
+TEST_F(Camera, RightDragPansAndItsReleaseCommits) {
     PrawyWcisniety(100, 100);
     Ruch(175, 25, MK_RBUTTON);
     EXPECT_EQ(f->FDeltaPrzesuniecieX, 1.0f);
@@ -412,7 +415,7 @@ TEST_F(Kamera, RightDragPansAndItsReleaseCommits) {
     EXPECT_EQ(f->Klatki, 1);
 }
 
-TEST_F(Kamera, PressStopsTheRotationAndAReleaseWithoutMoveDoesNotRestartIt) {
+TEST_F(Camera, PressStopsTheRotationAndAReleaseWithoutMoveDoesNotRestartIt) {
     f->FKatPhi = 30;
     f->FKatTheta = 20;
     f->UstawSzybkoscObrotow(10, 1, 0);
@@ -432,9 +435,9 @@ TEST_F(Kamera, PressStopsTheRotationAndAReleaseWithoutMoveDoesNotRestartIt) {
     EXPECT_EQ(f->FSzybkoscPhi, 0.0f);
 }
 
-class KameraKlawisze : public Kamera, public ::testing::WithParamInterface<WPARAM> {};
+class CameraKlawisze : public Camera, public ::testing::WithParamInterface<WPARAM> {};
 
-TEST_P(KameraKlawisze, MoveWithOtherKeyStatesDoesNothing) {
+TEST_P(CameraKlawisze, MoveWithOtherKeyStatesDoesNothing) {
     LewyWcisniety(100, 100);
     Ruch(120, 90, MK_LBUTTON);
     PrawyWcisniety(100, 100);
@@ -451,12 +454,12 @@ TEST_P(KameraKlawisze, MoveWithOtherKeyStatesDoesNothing) {
     EXPECT_EQ(f->Caption(), przed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Klawisze, KameraKlawisze,
+INSTANTIATE_TEST_SUITE_P(Klawisze, CameraKlawisze,
                          ::testing::Values(WPARAM{0}, MK_LBUTTON | MK_SHIFT, MK_LBUTTON | MK_CONTROL,
                                            MK_LBUTTON | MK_RBUTTON, MK_RBUTTON | MK_SHIFT,
                                            MK_LBUTTON | MK_MBUTTON, MK_LBUTTON | MK_XBUTTON1));
 
-TEST_F(Kamera, RightPressDuringALeftDragMovesThePressPosition) {
+TEST_F(Camera, RightPressDuringALeftDragMovesThePressPosition) {
     LewyWcisniety(100, 100);
     Ruch(150, 100, MK_LBUTTON);
     EXPECT_EQ(f->FDeltaKatPhi, 10.0f);
@@ -476,9 +479,10 @@ struct Poza {
     int x, y;            // as packed into lParam
     float phi, theta;    // dragged from a press at (100, 100)
 };
-class KameraPoza : public Kamera, public ::testing::WithParamInterface<Poza> {};
+void PrintTo(const Poza& p, std::ostream* os) { *os << p.nazwa; }
+class CameraPoza : public Camera, public ::testing::WithParamInterface<Poza> {};
 
-TEST_P(KameraPoza, FarCoordinatesAreTakenAsNegative) {
+TEST_P(CameraPoza, FarCoordinatesAreTakenAsNegative) {
     const Poza& p = GetParam();
     LewyWcisniety(100, 100);
     Ruch(p.x, p.y, MK_LBUTTON);
@@ -488,20 +492,20 @@ TEST_P(KameraPoza, FarCoordinatesAreTakenAsNegative) {
 
 // The dummy driver's desktop is 1024 x 768.
 INSTANTIATE_TEST_SUITE_P(
-    Poza, KameraPoza,
+    Poza, CameraPoza,
     ::testing::Values(Poza{"MinusOne", 0xFFFF, 0xFFFF, -20, -20},             // -1 is taken as 0
                       Poza{"MinusTen", 0xFFF6, 0xFFF6, -109 / 5.0f, -109 / 5.0f},  // -10 as -9
                       Poza{"AtTheScreenEdge", 1024, 768, 924 / 5.0f, 668 / 5.0f},
                       Poza{"JustBeyond", 1025, 769, (1025 - 65535 - 100) / 5.0f, (769 - 65535 - 100) / 5.0f}),
     [](const auto& i) { return std::string(i.param.nazwa); });
 
-TEST_F(Kamera, ScreenIsTheDummyDesktop) {
+TEST_F(Camera, ScreenIsTheDummyDesktop) {
     // The cases above rely on it.
     EXPECT_EQ(Screen->Width(), 1024);
     EXPECT_EQ(Screen->Height(), 768);
 }
 
-TEST_F(Kamera, DoubleClicksNeitherPressNorStop) {
+TEST_F(Camera, DoubleClicksNeitherPressNorStop) {
     LewyWcisniety(100, 100);
     f->UstawSzybkoscObrotow(10, 1, 0);
     Wcisnij(WM_LBUTTONDBLCLK, 300, 300, MK_LBUTTON);
@@ -521,9 +525,10 @@ struct Odczyty {
     const char* phiTekst;
     const char* thetaTekst;
 };
-class KameraOdczyt : public Kamera, public ::testing::WithParamInterface<Odczyty> {};
+void PrintTo(const Odczyty& p, std::ostream* os) { *os << p.nazwa; }
+class CameraOdczyt : public Camera, public ::testing::WithParamInterface<Odczyty> {};
 
-TEST_P(KameraOdczyt, PhiIsWrappedTwiceBothRoundedHalfUp) {
+TEST_P(CameraOdczyt, PhiIsWrappedTwiceBothRoundedHalfUp) {
     const Odczyty& p = GetParam();
     f->FKatPhi = p.phi;
     f->FDeltaKatPhi = p.dPhi;
@@ -534,7 +539,7 @@ TEST_P(KameraOdczyt, PhiIsWrappedTwiceBothRoundedHalfUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Odczyt, KameraOdczyt,
+    Odczyt, CameraOdczyt,
     ::testing::Values(Odczyty{"PhiOverATurn", 350, 20, 0, 0, "10", "0"},
                       Odczyty{"ThetaNotWrapped", 0, 0, 350, 20, "0", "370"},
                       Odczyty{"PhiJustBelowZero", 0, -0.4f, 0, 0, "360", "0"},
@@ -547,14 +552,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Odczyty{"PhiMinusTwoTurns", -700, 0, 0, 0, "20", "0"}),
     [](const auto& i) { return std::string(i.param.nazwa); });
 
-TEST_F(Kamera, TwoPixelsLeftFromZeroReads360) {
+TEST_F(Camera, TwoPixelsLeftFromZeroReads360) {
     LewyWcisniety(100, 100);
     Ruch(98, 100, MK_LBUTTON);
     EXPECT_EQ(f->FDeltaKatPhi, -0.4f);
     EXPECT_EQ(f->Caption(), "Kamera: R=10, Phi=360, Theta=0, X=0, Y=0");
 }
 
-TEST_F(Kamera, LeftReleaseWrapsOnce) {
+TEST_F(Camera, LeftReleaseWrapsOnce) {
     f->FKatPhi = 800;
     f->FKatTheta = -400;
     LewyWcisniety(100, 100);
