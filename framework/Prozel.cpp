@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,8 +32,11 @@ float OgraniczKat(float kat) {
 }  // namespace
 
 std::int8_t Znak(double x) {
-    if (x == 0 || std::isnan(x)) return 0;
-    return static_cast<std::int8_t>(std::trunc(x / std::fabs(x)));
+    // By comparison, not x / |x|: that is NaN for an infinite x, and NaN
+    // converted to an integer is undefined.
+    if (x > 0) return 1;
+    if (x < 0) return -1;
+    return 0;
 }
 
 bool UstalFormatPikseli(HDC UchwytDC) {
@@ -382,8 +386,11 @@ void TProzel::ObsluzMysz(TMessage& Message) {
             if (delta == 0) break;
             const int s = delta / std::abs(delta);
             const float odleglosc = static_cast<float>((1 + s / 10.0L) * FOdlegloscKamery);
-            // A distance of 0 or infinity could never be stepped back.
-            if (odleglosc == 0 || !std::isfinite(odleglosc)) break;
+            // Infinity could never be stepped back, and neither could the
+            // few smallest subnormals, where 1.1 times the distance rounds
+            // back to itself (rounding to nearest, 0.9 times never reaches
+            // 0): stepping nearer stops at the smallest normal float.
+            if (!std::isfinite(odleglosc) || (s < 0 && !(std::fabs(odleglosc) >= FLT_MIN))) break;
             FOdlegloscKamery = odleglosc;
             if (FInformacjeWTytule) PokazPozycjeKamery();
             Rysuj();

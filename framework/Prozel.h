@@ -116,5 +116,8 @@ void UstawWidok(TProzel* Forma);
 std::int8_t Znak(double x);
 
 // Committed angles are kept within this many degrees by whole turns, so that
-// a rotation left running for days still takes each step exactly.
-constexpr float MaksymalnyKat = 36000.0f;
+// a rotation left running for days takes each step as closely as it does at
+// a few thousand degrees. Twenty turns keep an angle below 8192 degrees,
+// where a float rounds a step by at most 2^-12 degree (a 0.1 degree step by
+// 0.15 %); at a hundred turns it would be rounded by up to 2^-9 (1.6 %).
+constexpr float MaksymalnyKat = 7200.0f;
