@@ -142,16 +142,16 @@ TEST(SceneState, EveryFrameLeavesNoStateOfItsOwn) {
         glBindTexture(GL_TEXTURE_2D, f->Tekstury()[1]);
         f->Frame(c.phi, c.theta);
 
-        GLfloat spec[4] = {-1, -1, -1, -1}, shin = -1;
+        GLfloat specular[4] = {-1, -1, -1, -1}, shin = -1;
         GLint control = 0;
-        glGetMaterialfv(GL_FRONT, GL_SPECULAR, spec);
+        glGetMaterialfv(GL_FRONT, GL_SPECULAR, specular);
         glGetMaterialfv(GL_FRONT, GL_SHININESS, &shin);
         glGetIntegerv(GL_LIGHT_MODEL_COLOR_CONTROL, &control);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(spec[0], 0.0f);
-        EXPECT_EQ(spec[1], 0.0f);
-        EXPECT_EQ(spec[2], 0.0f);
-        EXPECT_EQ(spec[3], 1.0f);
+        EXPECT_EQ(specular[0], 0.0f);
+        EXPECT_EQ(specular[1], 0.0f);
+        EXPECT_EQ(specular[2], 0.0f);
+        EXPECT_EQ(specular[3], 1.0f);
         EXPECT_EQ(shin, 0.0f);
         EXPECT_EQ(control, GL_SINGLE_COLOR);
         EXPECT_EQ(bound, 0);
