@@ -184,8 +184,9 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
                 case VK_OEM_MINUS:
                     SetNatezenieSwiatlaOtoczenia(static_cast<float>(FNatezenieSwiatlaOtoczenia - 0.01L));
                     break;
+                // Letter keys arrive as their upper-case codes whatever the case
+                // they type; the lower-case codes are keypad and function keys.
                 case 'A':
-                case 'a':
                     if (glIsEnabled(GL_POINT_SMOOTH)) {
                         glDisable(GL_POINT_SMOOTH);
                         glDisable(GL_LINE_SMOOTH);
@@ -196,14 +197,10 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
                         glEnable(GL_POLYGON_SMOOTH);
                     }
                     break;
-                case 'B':
-                case 'b': Przelacz(GL_BLEND); break;
-                case 'M':
-                case 'm': SetMgla(!GetMgla()); break;
-                case 'N':
-                case 'n': FNieruchomyPokoj = !FNieruchomyPokoj; break;
-                case 'T':
-                case 't': Przelacz(GL_TEXTURE_2D); break;
+                case 'B': Przelacz(GL_BLEND); break;
+                case 'M': SetMgla(!GetMgla()); break;
+                case 'N': FNieruchomyPokoj = !FNieruchomyPokoj; break;
+                case 'T': Przelacz(GL_TEXTURE_2D); break;
                 default: break;
             }
         }
