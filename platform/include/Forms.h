@@ -27,10 +27,19 @@ struct TFormDescription {
     std::vector<std::uint32_t> Icon;  // 32 x 32 ARGB pixels, top row first; empty: none
 };
 
+// Zero-filled storage for a form. Out of line, so that the compiler cannot
+// drop the filling as stores to an object whose lifetime has not begun.
+void* AllocateZeroedForm(std::size_t size);
+
 class TForm : public TComponent {
 public:
     explicit TForm(TComponent* Owner);
     ~TForm() override;
+
+    // A form's fields that no constructor writes start as 0, false or null,
+    // however the form is allocated.
+    static void* operator new(std::size_t size) { return AllocateZeroedForm(size); }
+    static void operator delete(void* p) { ::operator delete(p); }
 
     // The window; the first read creates it, hidden. Null when no window can
     // be created (no display).
@@ -146,13 +155,12 @@ extern TApplication* Application;
 
 template <class T>
 void TApplication::CreateForm(T*& Reference) {
-    void* storage = ::operator new(sizeof(T));
-    std::memset(storage, 0, sizeof(T));
+    void* storage = AllocateZeroedForm(sizeof(T));
     Reference = static_cast<T*>(storage);
     SetPendingDescription(DescriptionOf<T>());
     T* form;
     try {
-        form = new (storage) T(this);
+        form = ::new (storage) T(this);
     } catch (...) {
         SetPendingDescription(nullptr);
         Reference = nullptr;

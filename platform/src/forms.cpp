@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 
 #include "Dialogs.h"
 #include "ExtCtrls.h"
@@ -13,6 +14,12 @@ const TFormDescription*& PendingDescription() {
 }  // namespace
 
 // TForm
+
+void* AllocateZeroedForm(std::size_t size) {
+    void* p = ::operator new(size);
+    std::memset(p, 0, size);
+    return p;
+}
 
 TForm::TForm(TComponent* Owner) : TComponent(Owner) {
     if (const TFormDescription* d = PendingDescription()) FDescription = *d;

@@ -32,6 +32,10 @@ void RequestSurfaceFormat() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 }
 
+bool IsWindowless(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 void SetIcon(SDL_Window* w, const std::vector<std::uint32_t>& argb) {
     if (argb.size() != 32 * 32) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), 32, 32, 32, 32 * 4,
@@ -51,7 +55,17 @@ bool VideoAvailable() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        // Unless asked for by name, SDL's windowless drivers are no display:
+        // without one SDL falls back to offscreen, where the program would
+        // run unseen for ever.
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        const bool driverAsked = asked && *asked;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0 && !driverAsked && IsWindowless(SDL_GetCurrentVideoDriver())) {
+            SDL_SetError("no window system (only SDL's %s video driver)", SDL_GetCurrentVideoDriver());
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::fprintf(stderr, "prozel: no display available: %s\n", SDL_GetError());
+            state = -1;
+        } else if (SDL_WasInit(SDL_INIT_VIDEO)) {
             state = 1;
             InstallDisplayLossHandler();
             RequestSurfaceFormat();
