@@ -34,5 +34,9 @@ PlatformWindow* WindowOfId(std::uint32_t id);
 int DisplayConnectionFd();
 int X11ConnectionFd(SDL_Window* window);
 void InstallDisplayLossHandler();
+// The frame the window manager will put around a window not yet shown; false
+// when there is no window manager or it does not answer in time.
+bool X11RequestFrameExtents(SDL_Window* window, int& left, int& right, int& top, int& bottom);
+bool X11HasWindowManager(SDL_Window* window);
 void DetachChildFromDisplay();
 }  // namespace backend

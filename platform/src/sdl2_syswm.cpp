@@ -4,8 +4,12 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 // Without its display the program can do nothing more, and everything that
@@ -28,6 +32,68 @@ int X11ConnectionFd(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         return ConnectionNumber(info.info.x11.display);
     return -1;
+}
+
+namespace {
+bool X11Handles(SDL_Window* window, ::Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
+bool ReadCardinals(::Display* display, ::Window w, Atom property, long* out, unsigned long count) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, w, property, 0, static_cast<long>(count), False, AnyPropertyType,
+                                       &type, &format, &items, &after, &data) == Success &&
+                    format == 32 && items >= count;
+    if (ok) std::memcpy(out, data, count * sizeof(long));
+    if (data) XFree(data);
+    return ok;
+}
+}  // namespace
+
+bool X11HasWindowManager(SDL_Window* window) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11Handles(window, display, xwindow)) return false;
+    long check = 0;
+    return ReadCardinals(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False),
+                         &check, 1) &&
+           check != 0;
+}
+
+bool X11RequestFrameExtents(SDL_Window* window, int& left, int& right, int& top, int& bottom) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11HasWindowManager(window) || !X11Handles(window, display, xwindow)) return false;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xwindow;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    long v[4];
+    while (std::chrono::steady_clock::now() < until) {
+        if (ReadCardinals(display, xwindow, extents, v, 4)) {
+            left = static_cast<int>(v[0]);
+            right = static_cast<int>(v[1]);
+            top = static_cast<int>(v[2]);
+            bottom = static_cast<int>(v[3]);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 void InstallDisplayLossHandler() { XSetIOErrorHandler(LostDisplay); }

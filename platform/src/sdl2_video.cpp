@@ -115,12 +115,21 @@ void SetWindowClientSize(HWND window, int width, int height) {
 
 void ShowFormWindow(HWND window) {
     if (!window) return;
-    SDL_ShowWindow(window->sdl);
-    if (window->placed) return;
+    if (window->placed) {
+        SDL_ShowWindow(window->sdl);
+        return;
+    }
     window->placed = true;
-    // The frame is known only once the window manager has framed the window;
-    // give it a moment, and keep the client size when there is no frame.
+    const TFormDescription& d = window->description;
+    // The description's size is the outer one. Ask the window manager for the
+    // frame it will add before the window appears, so that it appears at its
+    // size; where that answer does not come, correct the size once it is framed.
     int top = 0, left = 0, bottom = 0, right = 0;
+    const bool known = X11RequestFrameExtents(window->sdl, left, right, top, bottom);
+    if (known && (top || left || bottom || right))
+        SDL_SetWindowSize(window->sdl, std::max(1, d.Width - left - right), std::max(1, d.Height - top - bottom));
+    SDL_ShowWindow(window->sdl);
+    if (known || !X11HasWindowManager(window->sdl)) return;
     const Uint32 until = SDL_GetTicks() + 300;
     while (!SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
         SDL_PumpEvents();
@@ -128,7 +137,6 @@ void ShowFormWindow(HWND window) {
             break;
         SDL_Delay(5);
     }
-    const TFormDescription& d = window->description;
     if (top || left || bottom || right) {
         SDL_SetWindowSize(window->sdl, std::max(1, d.Width - left - right), std::max(1, d.Height - top - bottom));
         if (d.Left >= 0 && d.Top >= 0) SDL_SetWindowPosition(window->sdl, d.Left + left, d.Top + top);
