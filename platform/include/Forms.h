@@ -1,0 +1,168 @@
+// Forms, the screen and the application object.
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Messages.h"
+#include "SysUtils.h"
+#include "Wgl.h"
+
+// The values a form class's description applies while the form is
+// constructed. Width and Height are the outer size, frame included, wherever
+// the window manager reports its frame.
+struct TFormDescription {
+    int Left = -1;  // -1: centred on the screen
+    int Top = -1;
+    int Width = 640;
+    int Height = 480;
+    std::string Caption;
+    TColor Color = clBtnFace;
+    bool KeyPreview = false;
+    std::vector<std::uint32_t> Icon;  // 32 x 32 ARGB pixels, top row first; empty: none
+};
+
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    // The window; the first read creates it, hidden. Null when no window can
+    // be created (no display).
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& value);
+
+    // Size of the drawable surface in pixels, as the viewport needs it.
+    int ClientWidth() const { return FClientWidth; }
+    int ClientHeight() const { return FClientHeight; }
+    void SetClientSize(int width, int height);
+
+    void Show();
+    void Hide();
+    bool Visible() const { return FVisible; }
+
+    // The ordinary close request: OnClose decides; closing the main form ends
+    // Application->Run.
+    void Close();
+
+    bool KeyPreview = false;
+    TKeyEvent OnKeyDown;
+    TCloseEvent OnClose;
+
+    // The library's own handling: key events, close requests, the size the
+    // window reports, the paint acknowledgement.
+    virtual void WndProc(TMessage& Message);
+
+    // Sends a message to the window procedure at once, as the platform would.
+    LRESULT Perform(unsigned Msg, WPARAM WParam, LPARAM LParam);
+
+    // Runs once the most derived constructor has finished (CreateForm and the
+    // first Show call it); virtual calls reach the derived form from here on.
+    virtual void AfterConstruction() {}
+    bool Constructed() const { return FConstructed; }
+
+    const TFormDescription& Description() const { return FDescription; }
+
+private:
+    friend class TApplication;
+    friend struct PlatformAccess;
+    void RunAfterConstruction();
+
+    TFormDescription FDescription;
+    HWND FHandle = nullptr;
+    std::string FCaption;
+    int FClientWidth = 0;
+    int FClientHeight = 0;
+    bool FVisible = false;
+    bool FConstructed = false;
+};
+
+class TScreen {
+public:
+    // Size of the desktop in pixels; 0 without a display.
+    int Width() const;
+    int Height() const;
+};
+extern TScreen* Screen;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize();
+
+    // Allocates zero-filled storage for the form, stores it into Reference
+    // before the constructor runs (null again if the constructor throws),
+    // applies the class's FormDescription() if it has one, and makes the first
+    // form so created the main form.
+    template <class T>
+    void CreateForm(T*& Reference);
+
+    // Shows the main form and dispatches messages until it closes. Exceptions
+    // from message handlers are shown and the loop goes on.
+    void Run();
+
+    // Dispatches one message or due timer tick, waiting for one when none is
+    // ready; returns false once the application is terminating.
+    bool HandleMessage();
+    // Dispatches whatever is ready without waiting.
+    void ProcessMessages();
+
+    void ShowException(Exception* E);
+    void Terminate() { FTerminated = true; }
+    bool Terminated() const { return FTerminated; }
+    void ResetTerminated() { FTerminated = false; }
+    TForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TForm* form) { FMainForm = form; }
+
+    std::string Title = "prozel";
+    // Non-zero when the platform failed (no display, lost display).
+    int ExitCode = 0;
+
+private:
+    static void SetPendingDescription(const TFormDescription* d);
+    template <class T>
+    static const TFormDescription* DescriptionOf() {
+        if constexpr (requires { T::FormDescription(); }) {
+            static const TFormDescription d = T::FormDescription();
+            return &d;
+        } else {
+            return nullptr;
+        }
+    }
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+};
+extern TApplication* Application;
+
+template <class T>
+void TApplication::CreateForm(T*& Reference) {
+    void* storage = ::operator new(sizeof(T));
+    std::memset(storage, 0, sizeof(T));
+    Reference = static_cast<T*>(storage);
+    SetPendingDescription(DescriptionOf<T>());
+    T* form;
+    try {
+        form = new (storage) T(this);
+    } catch (...) {
+        SetPendingDescription(nullptr);
+        Reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    SetPendingDescription(nullptr);
+    if (!FMainForm) FMainForm = form;
+    form->RunAfterConstruction();
+}
+
+// The program's entry, called by the platform's main.
+int WinMain(void* hInstance, void* hPrevInstance, char* lpCmdLine, int nCmdShow);

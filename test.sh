@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: those that need no display first,
+# then the GL and end-to-end ones under a private X server, then a short fuzz
+# run of each decoder.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh test
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build -L unit --output-on-failure -j"$jobs"
+tests/run-with-x.sh ctest --test-dir build -L 'gl|e2e' --output-on-failure
+if [ -x fuzz/run.sh ]; then
+  fuzz/run.sh "${PROZEL_FUZZ_SECONDS:-60}"
+fi
