@@ -67,7 +67,7 @@ TEST_P(FailingAllocation, IsTheMessageAndNull) {
     fs::remove(path);
     EXPECT_EQ(pixels, nullptr);
     EXPECT_EQ(w, -1);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Brak pliku tekstury " + path.string()});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Brak pliku tekstury " + path.string()});
     delete[] pixels;
 
     // And the same file loads once memory is there.

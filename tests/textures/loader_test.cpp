@@ -71,7 +71,7 @@ protected:
         std::uint32_t* pixels = WczytajTeksture(path, w, h);
         EXPECT_EQ(pixels, nullptr) << path;
         delete[] pixels;
-        EXPECT_EQ(boxes.texts, std::vector<std::string>{"Brak pliku tekstury " + path});
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Brak pliku tekstury " + path});
         EXPECT_EQ(w, -5);
         EXPECT_EQ(h, -6);
     }
@@ -106,7 +106,7 @@ TEST_F(Loader, ReadsABitmap) {
     const std::uint8_t* first = reinterpret_cast<const std::uint8_t*>(pixels);
     EXPECT_EQ((std::vector<int>{first[0], first[1], first[2], first[3]}), (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ(Rgb(pixels, 6), (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.Texts().empty());
     delete[] pixels;
 }
 
@@ -118,7 +118,7 @@ TEST_F(Loader, ReadsJpegUnderEachJpegExtension) {
         EXPECT_NE(pixels, nullptr) << name;
         EXPECT_EQ(w, 8) << name;
         EXPECT_EQ(h, 8) << name;
-        EXPECT_TRUE(boxes.texts.empty()) << name;
+        EXPECT_TRUE(boxes.Texts().empty()) << name;
         delete[] pixels;
     }
 }
@@ -156,7 +156,7 @@ TEST_F(Loader, EmptyPictureIsNotAFailure) {
     EXPECT_NE(pixels, nullptr);
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
-    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(boxes.Texts().empty());
     delete[] pixels;
 }
 

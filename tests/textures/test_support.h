@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Dialogs.h"
+#include "boxes.h"
 #include "decoded_image.h"
 
 namespace texturetest {
@@ -29,14 +29,19 @@ inline std::vector<std::uint32_t> Rgb(const textures::DecodedImage& image) {
     return Rgb(image.pixels.get(), static_cast<std::size_t>(image.width) * image.height);
 }
 
-// Records the boxes shown while it lives.
+// The texts of the boxes shown since it was made; the tests' main records
+// every box.
 class BoxRecorder {
 public:
     BoxRecorder() {
-        SetModalBoxHook([this](const std::string&, const std::string& text) { texts.push_back(text); });
+        prozel_test::RecordBoxes();
+        prozel_test::RecordedBoxes().clear();
     }
-    ~BoxRecorder() { SetModalBoxHook({}); }
-    std::vector<std::string> texts;
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : prozel_test::RecordedBoxes()) texts.push_back(box.text);
+        return texts;
+    }
 };
 
 }  // namespace texturetest
