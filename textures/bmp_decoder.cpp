@@ -2,7 +2,6 @@
 
 #include <array>
 #include <climits>
-#include <new>
 
 namespace textures {
 namespace {
@@ -321,7 +320,7 @@ bool DecodeBmp(ByteSource& source, DecodedImage& out, const DecodeLimits& limits
     }
 
     const std::uint64_t count = std::uint64_t{l.width} * l.height;
-    std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[count]);
+    std::unique_ptr<std::uint32_t[]> pixels(AllocatePixels(count));
     if (!pixels) return false;
     const bool ok = rle ? DecodeRle(source, l, palette, pixels.get())
                         : DecodeUncompressed(source, l, palette, pixels.get());

@@ -8,7 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace textures {
 
@@ -57,6 +61,25 @@ struct DecodedImage {
     int width = 0;
     int height = 0;
 };
+
+// A pixel buffer from new[], or null when there is no memory for it. Large
+// buffers ask for transparent huge pages: faulting tens of megabytes in page
+// by page costs about as much as decoding a JPEG into them.
+inline std::uint32_t* AllocatePixels(std::uint64_t count) noexcept {
+    if (count > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
+    std::uint32_t* pixels = new (std::nothrow) std::uint32_t[count];
+#ifdef MADV_HUGEPAGE
+    constexpr std::uint64_t kWorthIt = 4 << 20;
+    if (pixels && count * sizeof(std::uint32_t) >= kWorthIt) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto begin = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) & ~(page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(pixels + count) & ~(page - 1);
+        // Only advice: where the kernel declines, ordinary pages do.
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#endif
+    return pixels;
+}
 
 // One output pixel from 8-bit channels, bytes R, G, B, 255 in memory order.
 constexpr std::uint32_t PackRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) noexcept {

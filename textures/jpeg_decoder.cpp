@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
-#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -137,7 +136,7 @@ bool Run(Decode& d, ByteSource& source, const DecodeLimits& limits) {
     }
 
     const std::uint64_t width = cinfo->image_width, height = cinfo->image_height;
-    d.pixels = new (std::nothrow) std::uint32_t[width * height];
+    d.pixels = AllocatePixels(width * height);
     if (!d.pixels) return false;
 
     jpeg_start_decompress(cinfo);

@@ -1,0 +1,260 @@
+// Times WczytajTeksture on a 12-megapixel JPEG and a 12-megapixel 24-bit
+// bitmap, both made here, beside djpeg (run as a process and, to leave out
+// process start-up, libjpeg driven in process the way djpeg drives it) and
+// stb_image; then measures the peak memory each load adds beyond its output.
+//   texture_bench [RUNS]
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+#include <stb/stb_image.h>
+
+#include "Teksturowanie.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWidth = 4000, kHeight = 3000;
+
+// A photograph-like picture: smooth gradients, edges and some grain, so the
+// JPEG has a realistic size and the decoders realistic work.
+std::vector<std::uint8_t> Picture() {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = static_cast<int>(seed >> 28) - 8;
+            const bool stripe = ((x / 97) + (y / 61)) % 5 == 0;
+            std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * kWidth + x) * 3];
+            p[0] = static_cast<std::uint8_t>(std::clamp(x * 255 / kWidth + grain + (stripe ? 40 : 0), 0, 255));
+            p[1] = static_cast<std::uint8_t>(std::clamp(y * 255 / kHeight + grain, 0, 255));
+            p[2] = static_cast<std::uint8_t>(std::clamp(((x + y) / 23 % 256) / 2 + 64 + grain, 0, 255));
+        }
+    return rgb;
+}
+
+void WriteJpeg(const fs::path& path, const std::vector<std::uint8_t>& rgb) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = kWidth;
+    cinfo.image_height = kHeight;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 3]);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v[at + i] = static_cast<std::uint8_t>(x >> (8 * i));
+}
+
+void WriteBmp(const fs::path& path, const std::vector<std::uint8_t>& rgb) {
+    const std::size_t stride = (kWidth * 3 + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> f(54 + stride * kHeight, 0);
+    f[0] = 'B';
+    f[1] = 'M';
+    Put32(f, 2, static_cast<std::uint32_t>(f.size()));
+    Put32(f, 10, 54);
+    Put32(f, 14, 40);
+    Put32(f, 18, kWidth);
+    Put32(f, 22, kHeight);
+    f[26] = 1;
+    f[28] = 24;
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* in = &rgb[static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 3];
+        std::uint8_t* out = &f[54 + y * stride];
+        for (int x = 0; x < kWidth; ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
+                                                static_cast<std::streamsize>(f.size()));
+}
+
+void OurLoad(const fs::path& path) {
+    int w = 0, h = 0;
+    std::uint32_t* pixels = WczytajTeksture(path.string(), w, h);
+    if (!pixels || w != kWidth || h != kHeight) {
+        std::fprintf(stderr, "loading %s failed\n", path.c_str());
+        std::exit(1);
+    }
+    delete[] pixels;
+}
+
+// What djpeg does for a PPM: stdio source, RGB out, one row at a time
+// through a row buffer, written out.
+void DjpegInProcess(const fs::path& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    FILE* out = std::fopen("/dev/null", "wb");
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, in);
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    std::fprintf(out, "P6\n%u %u\n255\n", cinfo.output_width, cinfo.output_height);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+        std::fwrite(row.data(), 1, row.size(), out);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(out);
+    std::fclose(in);
+}
+
+void DjpegProcess(const fs::path& path) {
+    std::string p = path.string();
+    char arg0[] = "djpeg", arg1[] = "-outfile", arg2[] = "/dev/null";
+    char* argv[] = {arg0, arg1, arg2, p.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "cannot run djpeg (Debian: libjpeg-turbo-progs)\n");
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "djpeg failed\n");
+        std::exit(1);
+    }
+}
+
+void StbLoad(const fs::path& path) {
+    int w, h, n;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        std::fprintf(stderr, "stb_image failed: %s\n", stbi_failure_reason());
+        std::exit(1);
+    }
+    stbi_image_free(pixels);
+}
+
+double Seconds(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+// Peak resident memory the call adds, in bytes, keeping what it returns
+// until the peak is read.
+long PeakAdded(const std::function<void*()>& load, const std::function<void(void*)>& release) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the high-water mark
+    const long before = StatusKb("VmRSS:");
+    void* result = load();
+    const long peak = StatusKb("VmHWM:");
+    release(result);
+    return (peak - before) * 1024;
+}
+
+void* OurLoadKept(const fs::path& path) {
+    int w, h;
+    return WczytajTeksture(path.string(), w, h);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const fs::path dir = fs::temp_directory_path() / ("prozel-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path jpg = dir / "bench.jpg", bmp = dir / "bench.bmp";
+    {
+        const auto rgb = Picture();
+        WriteJpeg(jpg, rgb);
+        WriteBmp(bmp, rgb);
+    }
+    const double megapixels = kWidth * kHeight / 1e6;
+    std::printf("picture %d x %d (%.1f MP); JPEG %.1f MB, bitmap %.1f MB; median of %d runs\n\n", kWidth, kHeight,
+                megapixels, fs::file_size(jpg) / 1e6, fs::file_size(bmp) / 1e6, runs);
+
+    // Warm the page cache and the code once, then interleave the contenders.
+    OurLoad(jpg), DjpegInProcess(jpg), DjpegProcess(jpg), OurLoad(bmp), StbLoad(bmp);
+    std::vector<double> ours_jpg, djpeg_lib, djpeg_proc, ours_bmp, stb_bmp;
+    for (int i = 0; i < runs; ++i) {
+        ours_jpg.push_back(Seconds([&] { OurLoad(jpg); }));
+        djpeg_lib.push_back(Seconds([&] { DjpegInProcess(jpg); }));
+        djpeg_proc.push_back(Seconds([&] { DjpegProcess(jpg); }));
+        ours_bmp.push_back(Seconds([&] { OurLoad(bmp); }));
+        stb_bmp.push_back(Seconds([&] { StbLoad(bmp); }));
+    }
+    const double oj = Median(ours_jpg), dl = Median(djpeg_lib), dp = Median(djpeg_proc);
+    const double ob = Median(ours_bmp), sb = Median(stb_bmp);
+    auto verdict = [](bool met) { return met ? "goal met" : "goal MISSED"; };
+    std::printf("JPEG   WczytajTeksture      %7.1f ms\n", oj * 1e3);
+    std::printf("       djpeg, in process    %7.1f ms   ours / it = %.2f (goal <= 1.15: %s)\n", dl * 1e3, oj / dl,
+                verdict(oj <= 1.15 * dl));
+    std::printf("       djpeg, spawned       %7.1f ms   ours / it = %.2f (goal <= 1.15: %s)\n", dp * 1e3, oj / dp,
+                verdict(oj <= 1.15 * dp));
+    std::printf("bitmap WczytajTeksture      %7.1f ms\n", ob * 1e3);
+    std::printf("       stb_image            %7.1f ms   ours / it = %.2f (goal <= 1.2: %s)\n\n", sb * 1e3, ob / sb,
+                verdict(ob <= 1.2 * sb));
+
+    const double buffer = 4.0 * kWidth * kHeight;
+    auto keep_ours = [](const fs::path& p) { return [p] { return OurLoadKept(p); }; };
+    auto release_ours = [](void* p) { delete[] static_cast<std::uint32_t*>(p); };
+    const long mem_jpg = PeakAdded(keep_ours(jpg), release_ours);
+    const long mem_bmp = PeakAdded(keep_ours(bmp), release_ours);
+    const long mem_stb = PeakAdded([&] {
+        int w, h, n;
+        return static_cast<void*>(stbi_load(bmp.c_str(), &w, &h, &n, 4));
+    }, [](void* p) { stbi_image_free(p); });
+    std::printf("peak added memory (output buffer %.1f MB):\n", buffer / 1e6);
+    std::printf("       JPEG   WczytajTeksture %6.1f MB = %.3f x buffer (goal <= 1.1: %s)\n", mem_jpg / 1e6,
+                mem_jpg / buffer, verdict(mem_jpg <= 1.1 * buffer));
+    std::printf("       bitmap WczytajTeksture %6.1f MB = %.3f x buffer (goal <= 1.1: %s)\n", mem_bmp / 1e6,
+                mem_bmp / buffer, verdict(mem_bmp <= 1.1 * buffer));
+    std::printf("       bitmap stb_image       %6.1f MB = %.3f x buffer\n", mem_stb / 1e6, mem_stb / buffer);
+
+    fs::remove_all(dir);
+    return 0;
+}

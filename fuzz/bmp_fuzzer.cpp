@@ -1,0 +1,16 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "bmp_decoder.h"
+#include "fuzz_limits.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    textures::DecodedImage image;
+    if (textures::DecodeBmp(data, size, image, kFuzzLimits)) {
+        // Touch every pixel, so a short or misplaced buffer shows.
+        std::uint32_t all = 0xFF000000;
+        for (std::size_t i = 0, n = std::size_t(image.width) * image.height; i < n; ++i) all &= image.pixels[i];
+        if ((all & 0xFF000000) != 0xFF000000) __builtin_trap();  // alpha must be opaque
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Encodes small JPEG files in memory with libjpeg's compressor, for the tests
+// and the fuzz seeds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace jpegtest {
+
+enum class Colour { Grey, Rgb, YCbCr, Cmyk, Ycck };
+
+struct Jpeg {
+    int width = 8;
+    int height = 8;
+    Colour colour = Colour::YCbCr;  // the colour space stored in the file
+    bool progressive = false;
+    bool arithmetic = false;
+    int quality = 100;
+    // CMYK and YCCK files normally carry an Adobe marker, and with it the
+    // inverted values Adobe's applications store.
+    bool adobe_marker = true;
+    // libjpeg's default sampling (YCbCr and YCCK chroma at half resolution)
+    // or every component at full resolution, which keeps flat 8 x 8 blocks
+    // exact.
+    bool subsampled = false;
+    // A progressive file of exactly this many scans (0: libjpeg's own script).
+    int scans = 0;
+};
+
+// `samples` holds width * height pixels of 1 (Grey), 3 (Rgb, YCbCr: given as
+// R, G, B) or 4 (Cmyk, Ycck: C, M, Y, K as stored) bytes.
+std::vector<std::uint8_t> Encode(const Jpeg& options, const std::vector<std::uint8_t>& samples);
+
+// Offset of the first byte after the header segments, the start of the
+// entropy-coded data of the first scan.
+std::size_t FirstScanDataOffset(const std::vector<std::uint8_t>& file);
+
+}  // namespace jpegtest

@@ -1,0 +1,224 @@
+// The JPEG decoder on files made by libjpeg's compressor.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bmp_builder.h"
+#include "jpeg_builder.h"
+#include "jpeg_decoder.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using jpegtest::Colour;
+using texturetest::Rgb;
+
+// Horizontal bands of 8 rows, each one flat sample value, so that lossy
+// coding keeps every pixel within a step or two of its band's colour.
+Bytes Bands(int width, const std::vector<std::vector<std::uint8_t>>& bands) {
+    Bytes s;
+    for (const auto& band : bands)
+        for (int i = 0; i < 8 * width; ++i) s.insert(s.end(), band.begin(), band.end());
+    return s;
+}
+
+struct ColourCase {
+    std::string name;
+    jpegtest::Jpeg options;
+    std::vector<std::vector<std::uint8_t>> bands;  // samples as stored
+    std::vector<std::uint32_t> expected;           // 0xRRGGBB per band
+};
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+
+jpegtest::Jpeg Options(Colour colour, bool progressive = false, bool arithmetic = false) {
+    jpegtest::Jpeg o;
+    o.width = 16;
+    o.colour = colour;
+    o.progressive = progressive;
+    o.arithmetic = arithmetic;
+    return o;
+}
+
+const std::vector<std::vector<std::uint8_t>> kRgbBands = {{255, 0, 0}, {0, 0, 255}, {40, 200, 120}};
+const std::vector<std::uint32_t> kRgbExpected = {0xFF0000, 0x0000FF, 0x28C878};
+
+std::vector<ColourCase> ColourCases() {
+    // Adobe CMYK is stored inverted: 255 means no ink.
+    const std::vector<std::vector<std::uint8_t>> adobe = {{255, 0, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 127}};
+    const std::vector<std::vector<std::uint8_t>> ink = {{0, 255, 255, 0}, {255, 255, 0, 0}, {0, 0, 0, 128}};
+    const std::vector<std::uint32_t> cmyk_expected = {0xFF0000, 0x0000FF, 0x7F7F7F};
+    jpegtest::Jpeg no_adobe = Options(Colour::Cmyk);
+    no_adobe.adobe_marker = false;
+    return {
+        {"baseline YCbCr", Options(Colour::YCbCr), kRgbBands, kRgbExpected},
+        {"progressive", Options(Colour::YCbCr, true), kRgbBands, kRgbExpected},
+        {"arithmetic", Options(Colour::YCbCr, false, true), kRgbBands, kRgbExpected},
+        {"progressive arithmetic", Options(Colour::YCbCr, true, true), kRgbBands, kRgbExpected},
+        {"RGB without colour transform", Options(Colour::Rgb), kRgbBands, kRgbExpected},
+        {"greyscale", Options(Colour::Grey), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
+        {"progressive greyscale", Options(Colour::Grey, true), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
+        {"Adobe CMYK", Options(Colour::Cmyk), adobe, cmyk_expected},
+        {"Adobe YCCK", Options(Colour::Ycck), adobe, cmyk_expected},
+        {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected},
+    };
+}
+
+class JpegDecodes : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(JpegDecodes, ToRgbWithOpaqueAlpha) {
+    const ColourCase& c = GetParam();
+    jpegtest::Jpeg o = c.options;
+    o.height = 8 * static_cast<int>(c.bands.size());
+    const Bytes file = jpegtest::Encode(o, Bands(o.width, c.bands));
+    textures::DecodedImage image;
+    ASSERT_TRUE(textures::DecodeJpeg(file.data(), file.size(), image));
+    ASSERT_EQ(image.width, o.width);
+    ASSERT_EQ(image.height, o.height);
+    const auto rgb = Rgb(image);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t got = rgb[y * image.width + x], want = c.expected[y / 8];
+            for (int shift : {16, 8, 0}) {
+                const int g = got >> shift & 0xFF, w = want >> shift & 0xFF;
+                ASSERT_NEAR(g, w, 3) << "pixel " << x << "," << y << " channel shift " << shift;
+            }
+            if (o.colour == Colour::Grey) {
+                ASSERT_EQ(got >> 16 & 0xFF, got & 0xFF);
+                ASSERT_EQ(got >> 8 & 0xFF, got & 0xFF);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegDecodes, testing::ValuesIn(ColourCases()));
+
+Bytes Photo(int width, int height, bool progressive = false) {
+    Bytes s;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            s.push_back(static_cast<std::uint8_t>(x * 255 / width));
+            s.push_back(static_cast<std::uint8_t>(y * 255 / height));
+            s.push_back(static_cast<std::uint8_t>((x ^ y) & 0xFF));
+        }
+    jpegtest::Jpeg o;
+    o.width = width;
+    o.height = height;
+    o.progressive = progressive;
+    o.quality = 85;
+    o.subsampled = true;
+    return jpegtest::Encode(o, s);
+}
+
+TEST(JpegTruncated, AfterAnIntactHeaderStillLoads) {
+    for (bool progressive : {false, true}) {
+        const Bytes whole = Photo(256, 128, progressive);
+        const std::size_t data = jpegtest::FirstScanDataOffset(whole);
+        for (std::size_t size : {data, data + 10, (data + whole.size()) / 2, whole.size() - 2}) {
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            textures::DecodedImage image;
+            ASSERT_TRUE(textures::DecodeJpeg(cut.data(), cut.size(), image))
+                << (progressive ? "progressive" : "baseline") << ", " << size << " of " << whole.size() << " bytes";
+            EXPECT_EQ(image.width, 256);
+            EXPECT_EQ(image.height, 128);
+        }
+    }
+}
+
+TEST(JpegTruncated, KeepsTheRowsThatArrived) {
+    const Bytes whole = Photo(256, 128);
+    const std::size_t data = jpegtest::FirstScanDataOffset(whole);
+    textures::DecodedImage full, half;
+    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), whole.size(), full));
+    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), (data + whole.size()) / 2, half));
+    // The top rows come out as from the whole file, the bottom ones do not.
+    for (int i = 0; i < 256 * 16; ++i) ASSERT_EQ(half.pixels[i], full.pixels[i]) << "pixel " << i;
+    EXPECT_FALSE(std::equal(&half.pixels[256 * 112], &half.pixels[256 * 128], &full.pixels[256 * 112]));
+}
+
+struct BadCase {
+    std::string name;
+    Bytes file;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes WithSof(Bytes f, int width, int height) {
+    for (std::size_t i = 2; i + 9 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
+            f[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            f[i + 6] = static_cast<std::uint8_t>(height);
+            f[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            f[i + 8] = static_cast<std::uint8_t>(width);
+            return f;
+        }
+    ADD_FAILURE() << "no SOF0";
+    return f;
+}
+
+std::vector<BadCase> BadCases() {
+    const Bytes photo = Photo(32, 32);
+    const std::size_t data = jpegtest::FirstScanDataOffset(photo);
+    Bytes garbage(600);
+    std::srand(7);
+    for (auto& b : garbage) b = static_cast<std::uint8_t>(std::rand());
+    return {
+        {"an empty file", {}},
+        {"only the start marker", {0xFF, 0xD8}},
+        {"a bitmap", bmptest::Build({.width = 2, .data = Bytes(8)})},
+        {"random bytes", garbage},
+        {"cut inside the header", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data / 2))},
+        {"cut before the first scan", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data - 12))},
+        {"more than 2^28 pixels", WithSof(photo, 20000, 20000)},
+        {"a width of 0", WithSof(photo, 0, 32)},
+    };
+}
+
+class JpegRejects : public testing::TestWithParam<BadCase> {};
+
+TEST_P(JpegRejects, TheFile) {
+    const BadCase& c = GetParam();
+    textures::DecodedImage image;
+    image.width = 77;
+    EXPECT_FALSE(textures::DecodeJpeg(c.file.data(), c.file.size(), image));
+    EXPECT_EQ(image.pixels, nullptr);
+    EXPECT_EQ(image.width, 77);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegRejects, testing::ValuesIn(BadCases()));
+
+TEST(JpegScans, FiveHundredLoadAndMoreAreABomb) {
+    const Bytes grey(16 * 16, 0x80);
+    for (int scans : {64, 500, 501, 704}) {
+        jpegtest::Jpeg o;
+        o.width = o.height = 16;
+        o.colour = Colour::Grey;
+        o.scans = scans;
+        const Bytes file = jpegtest::Encode(o, grey);
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image), scans <= textures::kMaxJpegScans)
+            << scans << " scans";
+    }
+}
+
+TEST(JpegLimits, SideAndPixelCountAreCapped) {
+    const textures::DecodeLimits limits{.max_side = 8, .max_pixels = 32};
+    struct {
+        int width, height;
+        bool loads;
+    } const cases[] = {{8, 4, true}, {4, 8, true}, {9, 1, false}, {1, 9, false}, {6, 6, false}, {5, 6, true}};
+    for (const auto& c : cases) {
+        jpegtest::Jpeg o;
+        o.width = c.width;
+        o.height = c.height;
+        const Bytes file = jpegtest::Encode(o, Bytes(c.width * c.height * 3, 0x55));
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits), c.loads) << c.width << " x " << c.height;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Small helpers shared by the texture tests.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "boxes.h"
+#include "decoded_image.h"
+
+namespace texturetest {
+
+// The picture as 0xRRGGBB values, top row first; fails the test on any
+// pixel whose alpha byte is not 255.
+inline std::vector<std::uint32_t> Rgb(const std::uint32_t* pixels, std::size_t count) {
+    std::vector<std::uint32_t> rgb(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t b[4];
+        std::memcpy(b, &pixels[i], 4);
+        EXPECT_EQ(b[3], 255) << "alpha of pixel " << i;
+        rgb[i] = std::uint32_t{b[0]} << 16 | std::uint32_t{b[1]} << 8 | b[2];
+    }
+    return rgb;
+}
+inline std::vector<std::uint32_t> Rgb(const textures::DecodedImage& image) {
+    return Rgb(image.pixels.get(), static_cast<std::size_t>(image.width) * image.height);
+}
+
+// The texts of the boxes shown since it was made; the tests' main records
+// every box.
+class BoxRecorder {
+public:
+    BoxRecorder() {
+        prozel_test::RecordBoxes();
+        prozel_test::RecordedBoxes().clear();
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : prozel_test::RecordedBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+}  // namespace texturetest
