@@ -32,9 +32,12 @@ bool IsInput(unsigned msg) {
            msg == WM_CLOSE;
 }
 
-void Dispatch(TForm* form, TMessage m) {
+// Runs one message's or tick's handler; what it throws is shown and the loop
+// goes on.
+template <class F>
+void Guarded(F&& handler) {
     try {
-        form->Perform(m.Msg, m.WParam, m.LParam);
+        handler();
     } catch (Exception& e) {
         Application->ShowException(&e);
     } catch (std::exception& e) {
@@ -59,7 +62,8 @@ void HandleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_MOUSEWHEEL) SDL_GetGlobalMouseState(&env.screenX, &env.screenY);
     for (const RoutedMessage& r : L().translator.Translate(ev, env)) {
         if (L().modalDepth > 0 && IsInput(r.message.Msg)) continue;
-        if (TForm* form = backend::FormOfWindowId(r.windowId)) Dispatch(form, r.message);
+        if (TForm* form = backend::FormOfWindowId(r.windowId))
+            Guarded([&] { form->Perform(r.message.Msg, r.message.WParam, r.message.LParam); });
     }
 }
 
@@ -68,17 +72,7 @@ void FireDueTimers() {
         // An earlier tick in this turn may have stopped or destroyed it.
         if (!L().timers.Running(t)) continue;
         auto* timer = const_cast<TTimer*>(static_cast<const TTimer*>(t));
-        try {
-            timer->Tick();
-        } catch (Exception& e) {
-            Application->ShowException(&e);
-        } catch (std::exception& e) {
-            Exception wrapped(e.what());
-            Application->ShowException(&wrapped);
-        } catch (...) {
-            Exception wrapped("");
-            Application->ShowException(&wrapped);
-        }
+        Guarded([timer] { timer->Tick(); });
     }
 }
 
