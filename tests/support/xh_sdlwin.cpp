@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
         std::printf("quit\n");
         SDL_GL_DeleteContext(gl);
         SDL_DestroyWindow(win);
-        SDL_Quit();
+        // No SDL_Quit: it unloads the GL vendor library, and what that
+        // library still holds would show up under LeakSanitizer as leaks from
+        // an unknown module, which no suppression can name.
         return 0;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) draw();

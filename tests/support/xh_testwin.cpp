@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
             break;
           }
           std::printf("close\n");
+          XFreeGC(d, gc);
           XCloseDisplay(d);
           return o.exitCode;
         }
