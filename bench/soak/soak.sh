@@ -13,6 +13,12 @@
 #   PROZEL_SOAK_KEYS=...  the keys to choose from, as xdotool names them
 #                         (default: the demo's commands and a few others)
 #
+# Mesa compiles and keeps shaders for every combination of GL state it meets:
+# the demo's keys switch eight lights, blending, smoothing, fog, texturing and
+# the room, thousands of combinations, so with keys in the mix RSS rises until
+# that cache is full. PROZEL_SOAK_INPUT="drags wheel return" or a few
+# PROZEL_SOAK_KEYS measure the program itself.
+#
 # Exit status: 0 when the demo survived and grew by less than 1 MiB after the
 # first minute, 1 when it died, 3 when it grew more.
 set -u
