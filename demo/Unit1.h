@@ -28,7 +28,9 @@ public:
     const GLuint* Tekstury() const { return FTekstury; }
 
 protected:
-    GLuint FTekstury[3];
+    // Name 0 until the texture set is built: frames drawn before then bind
+    // OpenGL's default texture and show the cube untextured.
+    GLuint FTekstury[3] = {0, 0, 0};
 };
 
 extern TForm1* Form1;

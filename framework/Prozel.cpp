@@ -73,6 +73,13 @@ void UstawWidok(TProzel* Forma) {
 TProzel::TProzel(TComponent* Owner) : TForm(Owner) {
     FKonstrukcjaBazy = true;
     FSwiatlaUstawione = false;
+    // Zero in a form's zero-filled storage already; written here as well so
+    // that nothing depends on the compiler keeping that fill.
+    FKolorTla = 0;
+    FDeltaKatPhi = 0.0f;
+    FDeltaKatTheta = 0.0f;
+    FDeltaPrzesuniecieX = 0.0f;
+    FDeltaPrzesuniecieY = 0.0f;
 
     FStartMyszyX = 0;
     FStartMyszyY = 0;
