@@ -10,6 +10,8 @@ constexpr std::uint32_t kBiRgb = 0;
 constexpr std::uint32_t kBiRle8 = 1;
 constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
+// Bit fields with an alpha mask as well; the alpha is ignored like any other.
+constexpr std::uint32_t kBiAlphaBitfields = 6;
 
 constexpr std::uint64_t kFileHeaderSize = 14;
 
@@ -99,22 +101,27 @@ bool ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
             if (l.bits != 4) return false;
             break;
         case kBiBitfields:
-            // In an OS/2 2.x header 3 means Huffman 1D, which we do not read.
+        case kBiAlphaBitfields:
+            // In an OS/2 2.x header 3 means Huffman 1D and 4 RLE24, which we do not read.
             if (os2v2 || (l.bits != 16 && l.bits != 32)) return false;
             break;
         default:
             return false;
     }
+    const bool bitfields = l.compression == kBiBitfields || l.compression == kBiAlphaBitfields;
     // Compressed bitmaps are always stored bottom-up.
-    if (l.top_down && l.compression != kBiRgb && l.compression != kBiBitfields) return false;
+    if (l.top_down && l.compression != kBiRgb && !bitfields) return false;
 
     l.palette_offset = kFileHeaderSize + header_size;
-    if (l.compression == kBiBitfields) {
+    if (bitfields) {
         if (header_size == 40) {
-            const auto m = src.View(l.palette_offset, 12);
-            if (m.size() < 12) return false;
+            // The masks follow the header: red, green, blue and, for alpha bit
+            // fields, an alpha mask that is skipped.
+            const std::size_t count = l.compression == kBiAlphaBitfields ? 16 : 12;
+            const auto m = src.View(l.palette_offset, count);
+            if (m.size() < count) return false;
             l.masks = {U32(&m[0]), U32(&m[4]), U32(&m[8])};
-            l.palette_offset += 12;
+            l.palette_offset += count;
         } else {
             l.masks = {U32(&h[40]), U32(&h[44]), U32(&h[48])};
         }

@@ -12,7 +12,7 @@
 
 namespace bmptest {
 
-constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6;
 
 struct Bmp {
     std::uint32_t header_size = 40;
@@ -44,7 +44,8 @@ inline std::vector<std::uint8_t> Build(const Bmp& b) {
     const bool core = b.header_size == 12;
     // Masks follow a 40-byte header; longer headers hold them.
     const bool masks_after = b.masks && b.header_size == 40;
-    const std::size_t palette_at = 14 + b.header_size + (masks_after ? 12 : 0);
+    const std::size_t masks_size = b.compression == kAlphaBitfields ? 16 : 12;
+    const std::size_t palette_at = 14 + b.header_size + (masks_after ? masks_size : 0);
     const std::size_t entry = core ? 3 : 4;
     const std::size_t natural_offset = palette_at + b.palette.size() * entry;
     const std::size_t offset = b.data_offset.value_or(static_cast<std::uint32_t>(natural_offset));
@@ -78,8 +79,10 @@ inline std::vector<std::uint8_t> Build(const Bmp& b) {
         }
         if (b.header_size >= 108) Put32(f, 70, 0x73524742);  // 'sRGB'
     }
-    if (masks_after)
+    if (masks_after) {
         for (int i = 0; i < 3; ++i) Put32(f, 54 + 4 * i, (*b.masks)[i]);
+        if (masks_size == 16) Put32(f, 66, b.alpha_mask);
+    }
     for (std::size_t i = 0; i < b.palette.size() && palette_at + (i + 1) * entry <= f.size(); ++i) {
         const std::uint32_t c = b.palette[i];
         f[palette_at + i * entry] = static_cast<std::uint8_t>(c);

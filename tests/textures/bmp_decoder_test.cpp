@@ -126,6 +126,13 @@ std::vector<GoodCase> GoodCases() {
         Masked(40, 16, {0xF800, 0x07E0, 0x001F}, {{0xFFFF, 0x0020, 0xF800, 0x0841}}), {W, 0x000400, R, 0x080808});
     add("16 bits, 4-4-4 masks in a 56-byte header", Masked(56, 16, {0x0F00, 0x00F0, 0x000F}, {{0xF123, 0x0FFF}}),
         {0x112233, W});
+    {
+        // Alpha bit fields: four masks after a 40-byte header, the alpha ignored.
+        Bmp b = Masked(40, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, {{0x00112233, 0x80445566}});
+        b.compression = bmptest::kAlphaBitfields;
+        b.alpha_mask = 0xFF000000;
+        add("32 bits, alpha bit fields after a 40-byte header", b, {0x112233, 0x445566});
+    }
     add("16 bits, a zero mask gives 0", Masked(40, 16, {0xF800, 0, 0x001F}, {{0xFFFF}}), {0xFF00FF});
     {
         Bmp b = Masked(124, 16, {0xF800, 0x07E0, 0x001F}, {{0x7C00, 0x001F}});

@@ -309,7 +309,7 @@ const std::map<std::string, Decision> kQuestionable = {
     {"q/rgba32-1010102.bmp", {Q::OpaqueMatches, "10-10-10-2 bit fields; alpha ignored"}},
     {"q/rgba32-61754.bmp", {Q::OpaqueMatches, "6-17-5-4 bit fields; alpha ignored"}},
     {"q/rgba32-81284.bmp", {Q::OpaqueMatches, "8-12-8-4 bit fields; alpha ignored"}},
-    {"q/rgba32abf.bmp", {Q::Fails, "BI_ALPHABITFIELDS (compression 6) is outside the compressions we read"}},
+    {"q/rgba32abf.bmp", {Q::OpaqueMatches, "BI_ALPHABITFIELDS, masks after a 40-byte header; alpha ignored"}},
     {"q/rgba32h56.bmp", {Q::OpaqueMatches, "56-byte header holding the masks; alpha ignored"}},
     {"q/rgba64.bmp", {Q::Fails, "64 bits per pixel is outside the bit counts we read"}},
 };
