@@ -343,12 +343,8 @@ TEST_P(BmpRejects, TheFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, BmpRejects, testing::ValuesIn(BadCases()));
 
 TEST(BmpLimits, SideAndPixelCountAreCapped) {
-    const textures::DecodeLimits limits{.max_side = 8, .max_pixels = 32};
-    struct {
-        int width, height;
-        bool loads;
-    } const cases[] = {{8, 4, true}, {4, 8, true}, {9, 1, false}, {1, 9, false}, {6, 6, false}, {5, 6, true}};
-    for (const auto& c : cases) {
+    const textures::DecodeLimits& limits = texturetest::kSmallLimits;
+    for (const auto& c : texturetest::kLimitCases) {
         const Bytes f = Build({.width = c.width, .height = c.height, .data = Bytes(c.height * ((c.width * 3 + 3) & ~3))});
         textures::DecodedImage image;
         EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits), c.loads) << c.width << " x " << c.height;

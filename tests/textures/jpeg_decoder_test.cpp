@@ -206,12 +206,8 @@ TEST(JpegScans, FiveHundredLoadAndMoreAreABomb) {
 }
 
 TEST(JpegLimits, SideAndPixelCountAreCapped) {
-    const textures::DecodeLimits limits{.max_side = 8, .max_pixels = 32};
-    struct {
-        int width, height;
-        bool loads;
-    } const cases[] = {{8, 4, true}, {4, 8, true}, {9, 1, false}, {1, 9, false}, {6, 6, false}, {5, 6, true}};
-    for (const auto& c : cases) {
+    const textures::DecodeLimits& limits = texturetest::kSmallLimits;
+    for (const auto& c : texturetest::kLimitCases) {
         jpegtest::Jpeg o;
         o.width = c.width;
         o.height = c.height;

@@ -29,6 +29,16 @@ inline std::vector<std::uint32_t> Rgb(const textures::DecodedImage& image) {
     return Rgb(image.pixels.get(), static_cast<std::size_t>(image.width) * image.height);
 }
 
+// Both decoders apply the same caps: limits small enough to build pictures on
+// either side of them, and which sizes must load under them.
+inline constexpr textures::DecodeLimits kSmallLimits{.max_side = 8, .max_pixels = 32};
+struct LimitCase {
+    int width, height;
+    bool loads;
+};
+inline constexpr LimitCase kLimitCases[] = {{8, 4, true}, {4, 8, true},  {9, 1, false},
+                                            {1, 9, false}, {6, 6, false}, {5, 6, true}};
+
 // The texts of the boxes shown since it was made; the tests' main records
 // every box.
 class BoxRecorder {
