@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "test_images.h"
 #include "xharness.h"
 
 namespace {
@@ -88,8 +89,9 @@ TEST(Image, MeasuresDifferencesBoxesAndMeans) {
   EXPECT_DOUBLE_EQ(m.r, 105.0);
   EXPECT_DOUBLE_EQ(m.g, 10.0);
   EXPECT_DOUBLE_EQ(m.b, 15.0);
-  EXPECT_EQ(a.Crop({4, 2, 10, 10}).width, 3);
-  EXPECT_EQ(a.Crop({4, 2, 10, 10}).At(1, 1), (xh::Rgb{0, 0, 200}));
+  // Clipped to the image: (5,3) blue and the background around it.
+  const xh::MeanRgb clipped = xh::MeanColor(a, {4, 2, 10, 10});
+  EXPECT_DOUBLE_EQ(clipped.b, (8 * 30.0 + 200) / 9);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -138,10 +140,14 @@ TEST(Image, SavesPpmAndPngThatDecodeToTheSamePixels) {
                        uLong(idat.size())),
             Z_OK);
   ASSERT_EQ(rawLen, raw.size());
-  for (int y = 0; y < 5; ++y) {
-    EXPECT_EQ(raw[y * 22], '\0');
-    EXPECT_EQ(raw.substr(y * 22 + 1, 21), std::string(a.rgb.begin() + y * 21, a.rgb.begin() + (y + 1) * 21));
-  }
+  for (int y = 0; y < 5; ++y) EXPECT_LE(uint8_t(raw[y * 22]), 4) << "row " << y << ": no such filter";
+  // Decoded by the tests' PNG reader, every 8-bit sample as v * 257.
+  const auto decoded = test_images::ReadPng((dir / "a.png").string());
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 7);
+  EXPECT_EQ(decoded->height, 5);
+  ASSERT_EQ(decoded->rgb.size(), a.rgb.size());
+  for (size_t i = 0; i < a.rgb.size(); ++i) EXPECT_EQ(decoded->rgb[i], a.rgb[i] * 257) << "sample " << i;
   std::filesystem::remove_all(dir);
 }
 
