@@ -27,14 +27,14 @@ struct Bmp {
     std::uint16_t planes = 1;
     std::uint16_t bits = 24;
     std::uint32_t compression = kRgb;
-    std::vector<std::uint32_t> palette{};       // 0xRRGGBB
-    std::optional<std::uint32_t> colors_used{};  // default: the palette's size
+    std::vector<std::uint32_t> palette{};                 // 0xRRGGBB
+    std::optional<std::uint32_t> colors_used{};           // default: the palette's size
     std::optional<std::array<std::uint32_t, 3>> masks{};  // red, green, blue
     std::uint32_t alpha_mask = 0;
-    std::vector<std::uint8_t> data{};           // pixel data as stored
+    std::vector<std::uint8_t> data{};            // pixel data as stored
     std::optional<std::uint32_t> data_offset{};  // default: right after the palette
-    std::uint32_t file_size_field = 0;        // bfSize; 0 writes the real size
-    std::uint32_t image_size_field = 0;       // biSizeImage
+    std::uint32_t file_size_field = 0;           // bfSize; 0 writes the real size
+    std::uint32_t image_size_field = 0;          // biSizeImage
 };
 
 inline void Put16(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
@@ -111,7 +111,10 @@ inline std::vector<std::uint8_t> PackRows(int width, int rows, int bits,
         for (int x = 0; x < width; ++x) {
             const std::uint32_t v = value(x, r);
             switch (bits) {
-                case 1: case 2: case 4: case 8: {
+                case 1:
+                case 2:
+                case 4:
+                case 8: {
                     const int bit = x * bits;
                     row[bit / 8] |= static_cast<std::uint8_t>(v << (8 - bits - bit % 8));
                     break;
@@ -133,7 +136,6 @@ inline std::vector<std::uint8_t> PackRows(int width, int rows, int bits,
     }
     return data;
 }
-
 
 // --- Pictures as 24-bit bitmaps ----------------------------------------------
 

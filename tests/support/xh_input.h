@@ -9,11 +9,11 @@ enum Mod : unsigned { kNoMod = 0, kShift = 1, kControl = 2, kAlt = 4 };
 constexpr Mod operator|(Mod a, Mod b) { return Mod(unsigned(a) | unsigned(b)); }
 
 enum Button : unsigned {
-  kLeft = 1,
-  kMiddle = 2,
-  kRight = 3,
-  kWheelUp = 4,
-  kWheelDown = 5,
+    kLeft = 1,
+    kMiddle = 2,
+    kRight = 3,
+    kWheelUp = 4,
+    kWheelDown = 5,
 };
 
 }  // namespace xh

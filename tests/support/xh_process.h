@@ -25,9 +25,9 @@ bool WaitUntil(const std::function<bool()>& pred, Ms timeout, Ms interval = Ms(1
 // Like WaitUntil for a producer of optional values: the first engaged value.
 template <class T>
 std::optional<T> WaitFor(const std::function<std::optional<T>()>& get, Ms timeout, Ms interval = Ms(10)) {
-  std::optional<T> v;
-  WaitUntil([&] { return (v = get()).has_value(); }, timeout, interval);
-  return v;
+    std::optional<T> v;
+    WaitUntil([&] { return (v = get()).has_value(); }, timeout, interval);
+    return v;
 }
 
 void Sleep(Ms d);
@@ -37,41 +37,41 @@ void Sleep(Ms d);
 // still running when destroyed is killed and reaped, so a failing test leaves
 // nothing behind.
 class Process {
- public:
-  Process() = default;
-  Process(Process&& o) noexcept;
-  Process& operator=(Process&& o) noexcept;
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
-  ~Process();
+public:
+    Process() = default;
+    Process(Process&& o) noexcept;
+    Process& operator=(Process&& o) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
 
-  pid_t Pid() const { return pid_; }
-  bool Running() const { return pid_ > 0 && !status_; }
+    pid_t Pid() const { return pid_; }
+    bool Running() const { return pid_ > 0 && !status_; }
 
-  // Waits for the child to end. Returns its exit code, or 128 + the signal
-  // number if a signal ended it (as a shell reports it); nullopt on timeout.
-  std::optional<int> WaitExit(Ms timeout);
+    // Waits for the child to end. Returns its exit code, or 128 + the signal
+    // number if a signal ended it (as a shell reports it); nullopt on timeout.
+    std::optional<int> WaitExit(Ms timeout);
 
-  // SIGKILL and reap.
-  void Kill();
+    // SIGKILL and reap.
+    void Kill();
 
-  // What the child has written so far.
-  std::string Stdout() const;
-  std::string Stderr() const;
+    // What the child has written so far.
+    std::string Stdout() const;
+    std::string Stderr() const;
 
-  // Waits until the child's stdout contains `text`. Returns false on timeout
-  // or when the child ended without writing it.
-  bool WaitForStdout(const std::string& text, Ms timeout);
+    // Waits until the child's stdout contains `text`. Returns false on timeout
+    // or when the child ended without writing it.
+    bool WaitForStdout(const std::string& text, Ms timeout);
 
- private:
-  friend Process Spawn(const std::string&, const std::vector<std::string>&, const std::string&,
-                       const std::map<std::string, std::string>&);
-  bool Reap(bool block);
-  void Release();
+private:
+    friend Process Spawn(const std::string&, const std::vector<std::string>&, const std::string&,
+                         const std::map<std::string, std::string>&);
+    bool Reap(bool block);
+    void Release();
 
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  std::string dir_, outPath_, errPath_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string dir_, outPath_, errPath_;
 };
 
 // Starts `exe` (a path, relative ones taken from `cwd`, or a name looked up
