@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: those that need no display first,
-# then the GL and end-to-end ones under a private X server, then a short fuzz
-# run of each decoder.
+# Checks the formatting, builds everything and runs every test: those that
+# need no display first, then the GL and end-to-end ones under a private X
+# server, then a short fuzz run of each decoder.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
+# Unformatted code fails the run, after the tests have still been run.
+if ! scripts/format-check.sh; then
+  trap 'echo "test.sh: code not formatted (scripts/format-check.sh)"; exit 1' EXIT
+fi
 jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"

@@ -14,41 +14,18 @@
 #include "Forms.h"
 #include "Messages.h"
 #include "Prozel.h"
+#include "probe_form.h"
 
 namespace {
 
-class FormaTestowa : public TProzel {
+// There is no GL context here: frames are counted, not drawn, and the hook
+// runs inside a frame, i.e. between a tick's angle steps and its damping.
+class FormaTestowa : public TFormaProbna<> {
 public:
-    using TProzel::TProzel;
+    using TFormaProbna::TFormaProbna;
 
-    void Rysuj() override {
-        ++Klatki;
-        if (PrzyRysowaniu) PrzyRysowaniu();
-    }
-    void RysujScene() override {}
-
-    int Klatki = 0;
-    // Runs inside a frame, i.e. between a tick's angle steps and its damping.
-    std::function<void()> PrzyRysowaniu;
-
-    using TProzel::FBezwladnosc;
-    using TProzel::FDeltaKatPhi;
-    using TProzel::FDeltaKatTheta;
-    using TProzel::FDeltaPrzesuniecieX;
-    using TProzel::FDeltaPrzesuniecieY;
-    using TProzel::FInformacjeWTytule;
-    using TProzel::FKatPhi;
-    using TProzel::FKatTheta;
-    using TProzel::FOdlegloscKamery;
-    using TProzel::FOstatniaMyszX;
-    using TProzel::FOstatniaMyszY;
-    using TProzel::FPrzesuniecieX;
-    using TProzel::FPrzesuniecieY;
-    using TProzel::FStartMyszyX;
-    using TProzel::FStartMyszyY;
-    using TProzel::FSzybkoscPhi;
-    using TProzel::FSzybkoscTheta;
-    using TProzel::FTlumienie;
+protected:
+    void RysujKlatke() override {}
 };
 
 class Camera : public ::testing::Test {
@@ -215,9 +192,9 @@ TEST_F(Camera, IntervalIsReadAtEachUse) {
     EXPECT_EQ(f->FSzybkoscPhi, 9.94f);  // 10 - 0.3 * 20 * 0.01
 
     // Changed inside the frame: the angles used 20, the damping uses 50.
-    f->PrzyRysowaniu = [this] { f->Timer()->SetInterval(50); };
+    f->WKlatce = [this] { f->Timer()->SetInterval(50); };
     Tik();
-    f->PrzyRysowaniu = nullptr;
+    f->WKlatce = nullptr;
     EXPECT_NEAR(f->FKatPhi, 2.0 + 9.94 * 0.2, 1e-5);
     EXPECT_NEAR(f->FSzybkoscPhi, 9.94 - 0.15, 1e-5);
 

@@ -25,6 +25,7 @@
 
 #include "Unit1.h"
 #include "boxes.h"
+#include "probe_form.h"
 #include "xharness.h"
 
 namespace fs = std::filesystem;
@@ -33,11 +34,9 @@ namespace {
 
 // The demo's form with its camera readable and the caption readings
 // switchable, so that the captions the readings write are checked as well.
-class TBurzowaForma : public TForm1 {
+class TBurzowaForma : public TFormaProbna<TForm1> {
 public:
-    using TForm1::TForm1;
-
-    void SetInformacjeWTytule(bool on) { FInformacjeWTytule = on; }
+    using TFormaProbna::TFormaProbna;
 
     // The first field that is not as it must be, or empty.
     std::string Wada() const {
@@ -311,7 +310,7 @@ TEST_F(Storm, AMillionRandomMessagesLeaveTheFormSound) {
         if (i % 1000 == 0) {
             SCOPED_TRACE("after message " + std::to_string(i) + ": " + last);
             // The captions with readings come and go.
-            if (i % 50000 == 0) form->SetInformacjeWTytule(below(2) == 0);
+            if (i % 50000 == 0) form->FInformacjeWTytule = below(2) == 0;
             const GLenum error = glGetError();
             ASSERT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << "GL error 0x" << std::hex << error;
             const std::string wada = form->Wada();

@@ -19,27 +19,26 @@
 #include "Unit1.h"
 #include "bmp24.h"
 #include "boxes.h"
+#include "probe_form.h"
 
 namespace scene_test {
 
 using prozel_tools::Picture;
 using prozel_tools::Rgb8;
 
-// TForm1 with a view into its state. Frames are counted; when asked, the
-// scene's pixels are read from the back buffer right after the cube is
-// drawn, which is what the frame then presents.
-class TTestForm : public TForm1 {
+// The probe form over TForm1. When asked, the scene's pixels are read from
+// the back buffer right after the cube is drawn, which is what the frame then
+// presents.
+class TTestForm : public TFormaProbna<TForm1> {
 public:
-    explicit TTestForm(TComponent* Owner) : TForm1(Owner) {}
+    using TFormaProbna::TFormaProbna;
 
     void Rysuj() override {
         if (textureAtFirstFrame < 0) textureAtFirstFrame = glIsEnabled(GL_TEXTURE_2D);
-        ++frames;
-        if (onFrame) onFrame();
-        TForm1::Rysuj();
+        TFormaProbna::Rysuj();
     }
     void RysujScene() override {
-        TForm1::RysujScene();
+        TFormaProbna::RysujScene();
         if (capture) Capture();
     }
 
@@ -47,9 +46,6 @@ public:
         FKatPhi = phi;
         FKatTheta = theta;
     }
-    float Ambient() const { return FNatezenieSwiatlaOtoczenia; }
-    bool Room() const { return FNieruchomyPokoj; }
-    void SetAmbientField(float v) { FNatezenieSwiatlaOtoczenia = v; }
 
     // Draws one frame at these angles and returns what it shows.
     void Frame(float phi, float theta) {
@@ -64,11 +60,9 @@ public:
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
 
-    int frames = 0;
     // GL_TEXTURE_2D as the first frame since this was last set to -1 found
     // it: between frames the switch is what the T key flips.
     int textureAtFirstFrame = -1;
-    std::function<void()> onFrame;
     bool capture = false;
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // RGB, bottom row first
@@ -167,7 +161,7 @@ public:
         Application->CreateForm(f);
         std::filesystem::current_path(old);
         f->Timer()->SetEnabled(false);
-        f->frames = 0;
+        f->Klatki = 0;
         return f;
     }
 

@@ -29,8 +29,8 @@ State Read(const TTestForm& f) {
     s.blend = glIsEnabled(GL_BLEND);
     s.fog = glIsEnabled(GL_FOG);
     s.texture2d = glIsEnabled(GL_TEXTURE_2D);
-    s.room = f.Room();
-    s.ambient = f.Ambient();
+    s.room = f.FNieruchomyPokoj;
+    s.ambient = f.FNatezenieSwiatlaOtoczenia;
     return s;
 }
 
@@ -113,7 +113,7 @@ protected:
     }
     // Presses a key with the frame count and the texture switch's record reset.
     void Press(unsigned key, LPARAM data = 0) {
-        form_->frames = 0;
+        form_->Klatki = 0;
         form_->textureAtFirstFrame = -1;
         form_->Perform(WM_KEYDOWN, key, data);
     }
@@ -133,7 +133,7 @@ TEST_F(SceneKeys, EachKeySwitchesWhatItNamesAndNothingElse) {
             if (k.effect) k.effect(want);
             Press(k.key);
             EXPECT_EQ(Show(After(*form_)), Show(want)) << "press " << press + 1;
-            EXPECT_EQ(form_->frames, k.frames) << "press " << press + 1;
+            EXPECT_EQ(form_->Klatki, k.frames) << "press " << press + 1;
         }
     }
     EXPECT_TRUE(prozel_test::RecordedBoxes().empty());
@@ -164,26 +164,26 @@ TEST_F(SceneKeys, HeldModifiersDisableEveryCommandButTheFrameIsDrawn) {
             const State before = Read(*form_);
             Press(k.key, data | 1);
             EXPECT_EQ(Show(After(*form_)), Show(before));
-            EXPECT_EQ(form_->frames, 1);
+            EXPECT_EQ(form_->Klatki, 1);
         }
     }
 }
 
 TEST_F(SceneKeys, AmbientStepsByAHundredthAndStopsAtZeroAndOne) {
-    ASSERT_EQ(form_->Ambient(), 0.5f);
+    ASSERT_EQ(form_->FNatezenieSwiatlaOtoczenia, 0.5f);
     float want = 0.5f;
     for (int i = 0; i < 60; ++i) {
         want = std::min(Step(want, 0.01), 1.0f);
         Press(VK_OEM_PLUS);
-        ASSERT_EQ(form_->Ambient(), want) << "after " << i + 1 << " steps up";
+        ASSERT_EQ(form_->FNatezenieSwiatlaOtoczenia, want) << "after " << i + 1 << " steps up";
     }
-    EXPECT_EQ(form_->Ambient(), 1.0f);
+    EXPECT_EQ(form_->FNatezenieSwiatlaOtoczenia, 1.0f);
     for (int i = 0; i < 120; ++i) {
         want = std::max(Step(want, -0.01), 0.0f);
         Press(VK_OEM_MINUS);
-        ASSERT_EQ(form_->Ambient(), want) << "after " << i + 1 << " steps down";
+        ASSERT_EQ(form_->FNatezenieSwiatlaOtoczenia, want) << "after " << i + 1 << " steps down";
     }
-    EXPECT_EQ(form_->Ambient(), 0.0f);
+    EXPECT_EQ(form_->FNatezenieSwiatlaOtoczenia, 0.0f);
     // The set-up got the stored level.
     GLfloat model[4] = {-1, -1, -1, -1};
     glGetFloatv(GL_LIGHT_MODEL_AMBIENT, model);
@@ -210,7 +210,7 @@ TEST_F(SceneKeys, TheKeyCodeIsPassedOnUnchanged) {
 TEST_F(SceneKeys, F1DrawsTheFrameThenShowsTheHelpText) {
     int framesAtBox = -1;
     SetModalBoxHook([&](const std::string& title, const std::string& text) {
-        framesAtBox = form_->frames;
+        framesAtBox = form_->Klatki;
         prozel_test::RecordedBoxes().push_back({title, text});
     });
     const State before = Read(*form_);
@@ -219,7 +219,7 @@ TEST_F(SceneKeys, F1DrawsTheFrameThenShowsTheHelpText) {
 
     ASSERT_EQ(prozel_test::RecordedBoxes().size(), 1u);
     EXPECT_EQ(framesAtBox, 1) << "the key's frame comes before the box";
-    EXPECT_EQ(form_->frames, 1);
+    EXPECT_EQ(form_->Klatki, 1);
     EXPECT_EQ(Show(After(*form_)), Show(before));
     const auto& box = prozel_test::RecordedBoxes()[0];
     EXPECT_EQ(box.title, "TProzel");
@@ -311,6 +311,6 @@ TEST_F(SceneKeys, ThroughThePlatformLockStatesKeepCommandsAndKeypadKeysAreNone) 
         if (c.effect) c.effect(want);
         Press(static_cast<unsigned>(m.WParam), m.LParam);
         EXPECT_EQ(Show(After(*form_)), Show(want)) << "key code " << m.WParam;
-        EXPECT_EQ(form_->frames, c.frames);
+        EXPECT_EQ(form_->Klatki, c.frames);
     }
 }

@@ -13,7 +13,9 @@ std::vector<Box>& RecordedBoxes() {
 }
 
 void RecordBoxes() {
-    SetModalBoxHook([](const std::string& title, const std::string& text) { RecordedBoxes().push_back({title, text}); });
+    SetModalBoxHook([](const std::string& title, const std::string& text) {
+        RecordedBoxes().push_back({title, text});
+    });
 }
 }  // namespace prozel_test
 

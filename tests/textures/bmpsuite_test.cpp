@@ -8,16 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include <gtest/gtest.h>
 
 #include "Teksturowanie.h"
+#include "test_images.h"
 #include "test_support.h"
 
 namespace {
@@ -51,102 +51,7 @@ std::map<std::string, std::vector<std::string>> ReadIndex() {
 }
 
 // A reference rendering as 16-bit R, G, B per pixel.
-struct Reference {
-    int width = 0, height = 0;
-    std::vector<std::uint16_t> rgb;
-};
-
-
-std::uint32_t Be32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-// Undoes one row's PNG filter in place; `prior` is the unfiltered row above
-// (all zero for the first).
-bool Unfilter(int type, std::uint8_t* row, const std::uint8_t* prior, std::size_t size, std::size_t bpp) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
-        int x;
-        switch (type) {
-            case 0: x = 0; break;
-            case 1: x = a; break;
-            case 2: x = b; break;
-            case 3: x = (a + b) / 2; break;
-            case 4: {
-                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-                x = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-                break;
-            }
-            default: return false;
-        }
-        row[i] = static_cast<std::uint8_t>(row[i] + x);
-    }
-    return true;
-}
-
-// A reader for the references: non-interlaced PNG of any colour type and
-// depth, alpha dropped, every channel widened to 16 bits.
-bool ReadPng(const fs::path& path, Reference& ref) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (f.size() < 8 || !std::equal(kSignature, kSignature + 8, f.begin())) return false;
-    int depth = 0, colour = -1;
-    std::vector<std::uint8_t> idat, palette;
-    for (std::size_t at = 8; at + 12 <= f.size();) {
-        const std::uint32_t length = Be32(&f[at]);
-        if (at + 12 + length > f.size()) return false;
-        const std::string type(reinterpret_cast<const char*>(&f[at + 4]), 4);
-        const std::uint8_t* data = &f[at + 8];
-        if (type == "IHDR") {
-            ref.width = static_cast<int>(Be32(data));
-            ref.height = static_cast<int>(Be32(data + 4));
-            depth = data[8];
-            colour = data[9];
-            if (data[12] != 0) return false;  // interlaced
-        } else if (type == "PLTE") {
-            palette.assign(data, data + length);
-        } else if (type == "IDAT") {
-            idat.insert(idat.end(), data, data + length);
-        } else if (type == "IEND") {
-            break;
-        }
-        at += 12 + length;
-    }
-    const int channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 3 ? 1 : colour == 4 ? 2 : colour == 6 ? 4 : 0;
-    if (channels == 0 || ref.width <= 0 || ref.height <= 0) return false;
-    const std::size_t row_bytes = (static_cast<std::size_t>(ref.width) * channels * depth + 7) / 8;
-    const std::size_t bpp = std::max<std::size_t>(1, channels * depth / 8);
-    std::vector<std::uint8_t> raw(ref.height * (row_bytes + 1));
-    uLongf raw_size = raw.size();
-    if (uncompress(raw.data(), &raw_size, idat.data(), idat.size()) != Z_OK || raw_size != raw.size()) return false;
-
-    std::vector<std::uint8_t> prior(row_bytes, 0);
-    ref.rgb.assign(static_cast<std::size_t>(ref.width) * ref.height * 3, 0);
-    const std::uint32_t max = (1u << depth) - 1;
-    for (int y = 0; y < ref.height; ++y) {
-        std::uint8_t* row = &raw[y * (row_bytes + 1)];
-        if (!Unfilter(row[0], row + 1, prior.data(), row_bytes, bpp)) return false;
-        std::copy(row + 1, row + 1 + row_bytes, prior.begin());
-        auto sample = [&](int index) -> std::uint32_t {  // the index-th sample of the row
-            if (depth == 16) return std::uint32_t{row[1 + 2 * index]} << 8 | row[2 + 2 * index];
-            const int bit = index * depth;
-            return (row[1 + bit / 8] >> (8 - depth - bit % 8)) & max;
-        };
-        for (int x = 0; x < ref.width; ++x) {
-            std::uint16_t* out = &ref.rgb[(static_cast<std::size_t>(y) * ref.width + x) * 3];
-            if (colour == 3) {
-                const std::size_t i = sample(x) * 3;
-                for (int c = 0; c < 3; ++c) out[c] = i + 2 < palette.size() ? palette[i + c] * 257 : 0;
-            } else if (colour == 0 || colour == 4) {
-                out[0] = out[1] = out[2] = static_cast<std::uint16_t>(sample(x * channels) * 65535 / max);
-            } else {
-                for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint16_t>(sample(x * channels + c) * 65535 / max);
-            }
-        }
-    }
-    return true;
-}
+using Reference = test_images::Png16;
 
 struct Loaded {
     std::uint32_t* pixels = nullptr;
@@ -190,12 +95,12 @@ std::string Compare(const Loaded& got, const Reference& ref, const Comparison& h
 std::string MatchAny(const Loaded& got, const std::vector<std::string>& refs, const Comparison& how = {}) {
     std::string why;
     for (const auto& name : refs) {
-        Reference ref;
-        if (!ReadPng(kSuite / "reference" / name, ref)) {
+        const std::optional<Reference> read = test_images::ReadPng((kSuite / "reference" / name).string());
+        if (!read) {
             why += name + ": unreadable; ";
             continue;
         }
-        const std::string diff = Compare(got, ref, how);
+        const std::string diff = Compare(got, *read, how);
         if (diff.empty()) return "";
         why += name + ": " + diff + "; ";
     }
