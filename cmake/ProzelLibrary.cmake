@@ -20,3 +20,18 @@ function(prozel_install_library)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
+
+# prozel_public_headers(HEADER...)
+# Installs the headers into include/Prozel. In the build tree each gets a
+# forwarding header in the same place, so that a parent project that adds
+# this one as a subdirectory writes <Prozel/...> just as an installed program
+# does, while the project's own code keeps its short includes.
+function(prozel_public_headers)
+  foreach(header ${ARGN})
+    get_filename_component(path ${header} ABSOLUTE)
+    get_filename_component(name ${header} NAME)
+    file(CONFIGURE OUTPUT ${PROZEL_GENERATED_INCLUDE}/Prozel/${name}
+      CONTENT "// Forwards to the header in the source tree.\n#include \"${path}\"\n")
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+  endforeach()
+endfunction()
