@@ -2,6 +2,7 @@
 // split back by the program, by the platform's quoting rules.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct Split {
     const char* line;
     Args args;
 };
+
+void PrintTo(const Split& s, std::ostream* os) { *os << s.line; }
 
 // Lines as the platform's documentation spells its rules out.
 class CommandLineSplit : public testing::TestWithParam<Split> {};

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds every code snippet of README.md and doc/guide.md against a fresh
 # install: each ```cpp block is a translation unit of its own, compiled with
-# the package's pkg-config flags and, when it has WinMain, linked into a
-# program; each ```cmake block is a project built with the first such
-# program of its document as main.cpp.
+# the package's pkg-config flags and, when it has WinMain or main, linked
+# into a program; each ```cmake block is a project built with the first
+# WinMain program of its document as main.cpp.
 #   doc_snippets_test.sh BUILD_DIR SOURCE_DIR CXX
 set -euo pipefail
 build=$1
@@ -32,8 +32,8 @@ for doc in README.md doc/guide.md; do
   for f in "$work/$name"-*.cpp; do
     [ -e "$f" ] || continue
     count=$((count + 1))
-    if grep -q 'WinMain' "$f"; then
-      [ -n "$main" ] || main=$f
+    if grep -qE 'WinMain\(|int main\(' "$f"; then
+      grep -q 'WinMain(' "$f" && [ -z "$main" ] && main=$f
       # shellcheck disable=SC2086
       "$cxx" -Wall -Wextra -Werror -o "${f%.cpp}" "$f" $flags || fail "$doc: snippet $(basename "$f") does not build"
     else
