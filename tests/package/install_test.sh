@@ -94,7 +94,20 @@ pc=$(pkg-config --cflags --libs prozel x11)
 step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
   -Wl,-rpath,"$prefix/$libdir"
 pc=$(pkg-config --cflags --libs prozel-teksturowanie)
-printf '#include <Prozel/Teksturowanie.h>\n#include <Prozel/Dialogs.h>\nint WinMain(void*, void*, char* c, int) {\n  int w = 0, h = 0;\n  SetModalBoxHook([](const std::string&, const std::string&) {});\n  return WczytajTeksture(c, w, h) ? 0 : 3;\n}\n' >"$work/loader.cpp"
+cat >"$work/loader.cpp" <<'CPP'
+#include <Prozel/Dialogs.h>
+#include <Prozel/Teksturowanie.h>
+
+// Reads the file named on the command line: 0 when it loads, 3 when not.
+int WinMain(void*, void*, char* c, int) {
+    int w = 0, h = 0;
+    SetModalBoxHook([](const std::string&, const std::string&) {});
+    std::uint32_t* piksele = WczytajTeksture(c, w, h);
+    const bool ok = piksele && w > 0 && h > 0;
+    delete[] piksele;
+    return ok ? 0 : 3;
+}
+CPP
 # shellcheck disable=SC2086
 step build-pkg-loader c++ -o "$work/pkg-loader" "$work/loader.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
 
