@@ -51,7 +51,7 @@ void Pomoc() {
         "\n"
         "  -h, --help     wypisuje tę pomoc i kończy\n"
         "      --version  wypisuje wersję i kończy\n",
-        dane.empty() ? PROZEL_DEMO_DATADIR : dane.c_str());
+        dane.empty() ? PROZEL_DEMO_DATADIR : dane.string().c_str());
 }
 
 // Makes the folder the textures are read from the working directory; the
