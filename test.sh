@@ -1,19 +1,81 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds everything and runs every test: those that
-# need no display first, then the GL and end-to-end ones under a private X
-# server, then a short fuzz run of each decoder.
+# The test command. Installs what is missing, configures and builds
+# everything into build/ (whatever configured it before), and runs every test:
+# those that need no display, then the GL and end-to-end ones under a private
+# X server, then a short fuzz run of each decoder. Fails when a stage fails
+# or when no test ran.
+#
+# Knobs (environment variables; the README lists them too):
+#   PROZEL_BUILD_DIR=DIR     build directory (default build)
+#   PROZEL_JOBS=N            parallel build and test jobs (default: nproc)
+#   PROZEL_FUZZ_SECONDS=S    seconds each decoder is fuzzed (default 60; 0 skips fuzzing)
+#
+# Each stage is one function and one `stage` line below; a new stage is a new
+# pair.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh test
-# Unformatted code fails the run, after the tests have still been run.
-if ! scripts/format-check.sh; then
-  trap 'echo "test.sh: code not formatted (scripts/format-check.sh)"; exit 1' EXIT
+
+build=${PROZEL_BUILD_DIR:-build}
+jobs=${PROZEL_JOBS:-$(nproc)}
+fuzz_seconds=${PROZEL_FUZZ_SECONDS:-60}
+case $fuzz_seconds in '' | *[!0-9]*) echo "test.sh: PROZEL_FUZZ_SECONDS must be a whole number, not '$fuzz_seconds'" >&2; exit 2 ;; esac
+start=$SECONDS
+
+# stage NAME FUNCTION: runs one stage and says how long it took.
+stage() {
+  local t=$SECONDS
+  echo "== test.sh: $1"
+  "$2"
+  echo "== test.sh: $1: done in $((SECONDS - t)) s"
+}
+
+deps() { scripts/deps.sh test; }
+
+# Unformatted code fails the run, but only at the end, so the tests still run.
+format_failed=0
+format() { scripts/format-check.sh || format_failed=1; }
+
+# Every option the suite depends on is named, so a directory that another
+# command configured differently (a by-hand build, an older checkout) gets
+# the tests back.
+configure() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=OFF -DPROZEL_SANITIZE=OFF \
+    -DPROZEL_BUILD_TESTS=ON -DPROZEL_BUILD_BENCH=ON -DPROZEL_BUILD_DEMO=ON -DPROZEL_BUILD_TOOLS=ON >/dev/null
+}
+
+# Rebuilds whatever changed, test binaries included; the test lists are
+# taken from the binaries as they are built.
+build_all() { cmake --build "$build" -j"$jobs"; }
+
+# A test that carries none of the labels below would never run.
+labels() {
+  local n
+  n=$(ctest --test-dir "$build" -N -LE '^(unit|gl|e2e)$' | sed -n 's/^Total Tests: //p')
+  [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
+}
+
+unit() { ctest --test-dir "$build" -L '^unit$' --no-tests=error --output-on-failure -j"$jobs"; }
+
+gl_e2e() { tests/run-with-x.sh ctest --test-dir "$build" -L '^(gl|e2e)$' --no-tests=error --output-on-failure; }
+
+fuzzing() {
+  if [ "$fuzz_seconds" -eq 0 ]; then
+    echo "skipped (PROZEL_FUZZ_SECONDS=0)"
+  else
+    fuzz/run.sh "$fuzz_seconds"
+  fi
+}
+
+stage "dependencies" deps
+stage "formatting" format
+stage "configure $build" configure
+stage "build" build_all
+stage "every test has a label" labels
+stage "tests without a display" unit
+stage "GL and end-to-end tests under Xvfb" gl_e2e
+stage "fuzzing" fuzzing
+if [ "$format_failed" -ne 0 ]; then
+  echo "test.sh: code not formatted as .clang-format says (see scripts/format-check.sh above)" >&2
+  exit 1
 fi
-jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build -L unit --output-on-failure -j"$jobs"
-tests/run-with-x.sh ctest --test-dir build -L 'gl|e2e' --output-on-failure
-if [ -x fuzz/run.sh ]; then
-  fuzz/run.sh "${PROZEL_FUZZ_SECONDS:-60}"
-fi
+echo "test.sh: every stage passed in $((SECONDS - start)) s"

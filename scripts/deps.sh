@@ -1,33 +1,68 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs that are missing.
+# Installs the Debian 12 packages the project needs that are missing, with
+# apt-get (through sudo when not run as root), and the Polish locale the
+# tests read. Prints what it installs and why; silent when nothing is missing.
 #   scripts/deps.sh run    what building and running the demo needs
 #   scripts/deps.sh test   that, and what the tests, fuzzing and benchmarks need
 set -euo pipefail
+what=${1:-run}
+case $what in run | test) ;; *) echo "usage: $0 run|test" >&2; exit 2 ;; esac
 
-run_pkgs=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-          libjpeg-dev libx11-dev xfonts-base)
-test_pkgs=(libgtest-dev xvfb openbox xdotool x11-utils libxtst-dev zlib1g-dev clang libclang-rt-14-dev
-           libstb-dev libjpeg-turbo-progs locales valgrind clang-format)
+# package:why, one a line.
+run_pkgs=(
+  "build-essential:the C and C++ compilers and make"
+  "cmake:the build"
+  "libsdl2-dev:windows, input and the message loop"
+  "libgl-dev:OpenGL headers and library"
+  "libglu1-mesa-dev:GLU (gluLookAt, gluBuild2DMipmaps)"
+  "libgl1-mesa-dri:Mesa's software renderer, for machines without a GPU driver"
+  "libjpeg-dev:JPEG textures (libjpeg-turbo)"
+  "libx11-dev:the window manager hints the platform layer sets through Xlib"
+  "xfonts-base:fonts for the message boxes"
+)
+test_pkgs=(
+  "libgtest-dev:the tests (GoogleTest)"
+  "xvfb:a private X server for the GL and end-to-end tests"
+  "openbox:a real window manager for the end-to-end tests"
+  "xdotool:keys and clicks sent by the shell tests"
+  "x11-utils:xprop and xwininfo, to see windows from the shell tests"
+  "libxtst-dev:XTest input from the test harness"
+  "zlib1g-dev:PNG screenshots from the test harness"
+  "clang:the fuzz targets (libFuzzer)"
+  "libclang-rt-14-dev:libFuzzer and the sanitizer runtimes for clang"
+  "libstb-dev:stb_image and stb_image_write: PNG files in the tests, the texture benchmark's reference"
+  "libjpeg-turbo-progs:djpeg, the texture benchmark's reference decoder"
+  "locales:locale-gen, for the Polish locale below"
+  "valgrind:memcheck runs of the demo"
+  "pkg-config:the outside example built with pkg-config against an install"
+  "desktop-file-utils:desktop-file-validate, for the demo's desktop entry"
+  "clang-format:the formatting check"
+)
 
 pkgs=("${run_pkgs[@]}")
-[ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
+[ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
 
 missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for entry in "${pkgs[@]}"; do
+  p=${entry%%:*}
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' && continue
+  missing+=("$p")
+  echo "deps.sh: installing $p: ${entry#*:}"
 done
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The number formatting tests read a Polish locale when it is there.
-if [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+# The number formatting tests check the decimal comma of pl_PL.UTF-8, the
+# locale a Polish desktop runs the program in; Debian ships it only as a
+# line to uncomment in /etc/locale.gen.
+if [ "$what" = test ] && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
   if [ -f /etc/locale.gen ]; then
+    echo "deps.sh: generating the locale pl_PL.UTF-8 for the number formatting tests"
     "${sudo[@]}" sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^pl_PL.UTF-8 UTF-8' /etc/locale.gen || echo 'pl_PL.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
     "${sudo[@]}" locale-gen >/dev/null 2>&1 || true

@@ -1,8 +1,19 @@
 // A form of our own on the installed framework: a coloured pyramid that turns
-// on a grey background, with the room and the axes switched on.
-#include <GL/gl.h>
+// on a grey background, with the room and the axes switched on. The form's
+// header comes before Xlib's here and after it in x11_first.cpp.
+#include <Prozel/Prozel.h>
+#include <Prozel/ProzelVersion.h>
 
-#include "Prozel.h"
+#include <GL/gl.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+static_assert(PROZEL_VERSION_MAJOR == 1);
+
+// In x11_first.cpp: the X server's screen count, or -1 without a server.
+int LiczbaEkranowX();
 
 class TPiramida : public TProzel {
 public:
@@ -38,10 +49,16 @@ public:
 
 TPiramida* Piramida = nullptr;
 
-int WinMain(void*, void*, char*, int) {
+int WinMain(void*, void*, char* lpCmdLine, int) {
+    // Without a window: what the package reports about itself and the display.
+    if (lpCmdLine && std::strcmp(lpCmdLine, "--info") == 0) {
+        std::printf("Prozel %s, X screens: %d\n", PROZEL_VERSION_STRING, LiczbaEkranowX());
+        return 0;
+    }
     try {
         Application->Initialize();
         Application->CreateForm(Piramida);
+        std::printf("desktop %d x %d\n", Forms::Screen->Width(), Forms::Screen->Height());
         Application->Run();
     } catch (Exception& E) {
         Application->ShowException(&E);

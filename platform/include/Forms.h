@@ -100,7 +100,17 @@ public:
     int Width() const;
     int Height() const;
 };
+namespace Forms {
 extern TScreen* Screen;
+}
+// The X11 headers (Xlib.h, and glx.h and SDL_syswm.h through it) declare a
+// global type named Screen, and a program may include them before or after
+// this header, so the plain name is only declared where asked for: the
+// project's own build defines PROZEL_GLOBAL_SCREEN, and so may a program that
+// never includes them. Everyone else writes Forms::Screen.
+#ifdef PROZEL_GLOBAL_SCREEN
+using Forms::Screen;
+#endif
 
 class TApplication : public TComponent {
 public:

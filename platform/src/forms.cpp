@@ -126,7 +126,7 @@ namespace {
 TScreen theScreen;
 TApplication theApplication;
 }  // namespace
-TScreen* Screen = &theScreen;
+TScreen* Forms::Screen = &theScreen;
 TApplication* Application = &theApplication;
 
 // TApplication

@@ -1,13 +1,18 @@
-// The process entry: the program's WinMain, then the forms are destroyed while
-// the display is still up.
+// The process entry: the program's WinMain with the command line, then the
+// forms are destroyed while the display is still up.
 #include <clocale>
+#include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "Forms.h"
 
-int main() {
+int main(int argc, char** argv) {
     // The desktop's conventions, so that numbers show its decimal separator.
     std::setlocale(LC_ALL, "");
-    const int result = WinMain(nullptr, nullptr, nullptr, 1);
+    // As the platform hands it over: one string without the program's name.
+    std::string commandLine = ArgsToCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const int result = WinMain(nullptr, nullptr, commandLine.data(), 1);
     Application->DestroyComponents();
     return Application->ExitCode != 0 ? Application->ExitCode : result;
 }

@@ -1,0 +1,37 @@
+# What every installed library of the project shares.
+
+# prozel_library_properties(TARGET EXPORT_NAME OUTPUT_NAME)
+# C++20 is part of the headers, so it is a usage requirement; installed
+# consumers get only PREFIX/include and write <Prozel/...>.
+function(prozel_library_properties target export_name output_name)
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${export_name}
+    OUTPUT_NAME ${output_name}
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endfunction()
+
+# prozel_install_library(TARGET...)
+function(prozel_install_library)
+  install(TARGETS ${ARGN} EXPORT ProzelTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+# prozel_public_headers(HEADER...)
+# Installs the headers into include/Prozel. In the build tree each gets a
+# forwarding header in the same place, so that a parent project that adds
+# this one as a subdirectory writes <Prozel/...> just as an installed program
+# does, while the project's own code keeps its short includes.
+function(prozel_public_headers)
+  foreach(header ${ARGN})
+    get_filename_component(path ${header} ABSOLUTE)
+    get_filename_component(name ${header} NAME)
+    file(CONFIGURE OUTPUT ${PROZEL_GENERATED_INCLUDE}/Prozel/${name}
+      CONTENT "// Forwards to the header in the source tree.\n#include \"${path}\"\n")
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+  endforeach()
+endfunction()

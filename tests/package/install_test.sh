@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Installs the project into a fresh prefix and builds the outside example
+# against it, as a program outside this repository would: with CMake (the
+# example sets no C++ standard) and with pkg-config. Then checks what the
+# install holds and runs what it can without a display.
+#   install_test.sh static|shared BUILD_DIR SOURCE_DIR
+# static installs BUILD_DIR itself; shared configures BUILD_DIR/package-shared
+# with BUILD_SHARED_LIBS=ON (kept, so a later run only rebuilds what changed).
+set -euo pipefail
+mode=$1
+build=$2
+src=$3
+example=$src/examples/outside
+work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-install-$mode.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+jobs=${PROZEL_JOBS:-$(nproc)}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs a step with its output in a log that is shown when it fails.
+step() {
+  local log=$work/$1.log
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
+}
+
+case $mode in
+  static) ;;
+  shared)
+    build=$build/package-shared
+    step configure-shared cmake -S "$src" -B "$build" -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DPROZEL_BUILD_TESTS=OFF -DPROZEL_BUILD_BENCH=OFF -DPROZEL_BUILD_TOOLS=OFF -DPROZEL_BUILD_DEMO=ON
+    step build-shared cmake --build "$build" -j"$jobs"
+    ;;
+  *) fail "mode must be static or shared, not $mode" ;;
+esac
+step install cmake --install "$build" --prefix "$prefix"
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+
+# Headers: all under include/Prozel, nothing loose in include/.
+for h in Prozel.h Teksturowanie.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
+  [ -f "$prefix/include/Prozel/$h" ] || fail "include/Prozel/$h is not installed"
+done
+loose=$(find "$prefix/include" -maxdepth 1 -type f)
+[ -z "$loose" ] || fail "headers outside include/Prozel: $loose"
+grep -q '#define PROZEL_VERSION_STRING "1.1"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
+
+# Libraries of the kind asked for, the shared ones with a versioned SONAME.
+for lib in prozel prozel_platform prozel_teksturowanie; do
+  if [ "$mode" = shared ]; then
+    so=$prefix/$libdir/lib$lib.so
+    [ -L "$so" ] || fail "$so is not a link to the versioned library"
+    soname=$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib.so has SONAME '$soname'"
+    [ -f "$prefix/$libdir/lib$lib.so.1.1" ] || fail "lib$lib.so.1.1 is not installed"
+    [ ! -e "$prefix/$libdir/lib$lib.a" ] || fail "a shared install holds lib$lib.a"
+  else
+    [ -f "$prefix/$libdir/lib$lib.a" ] || fail "lib$lib.a is not installed"
+    [ ! -e "$prefix/$libdir/lib$lib.so" ] || fail "a static install holds lib$lib.so"
+  fi
+done
+[ -f "$prefix/$libdir/libprozel_winmain.a" ] || fail "libprozel_winmain.a is not installed"
+[ -f "$prefix/share/doc/Prozel/LICENSE" ] || fail "the licence is not installed"
+
+# The demo's data, entry and icon.
+for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \
+         share/applications/prozel-demo.desktop share/icons/hicolor/32x32/apps/prozel-demo.png bin/prozel-demo; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+if command -v desktop-file-validate >/dev/null; then
+  step desktop-file-validate desktop-file-validate "$prefix/share/applications/prozel-demo.desktop"
+fi
+# The installed program runs from its prefix (a shared one finds its
+# libraries) and answers without a display.
+out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/prozel-demo" --version) || fail "installed prozel-demo --version"
+[ "$out" = "prozel-demo 1.1" ] || fail "installed prozel-demo --version printed '$out'"
+(cd "$work" && env -u DISPLAY "$prefix/bin/prozel-demo" --help) | grep -q -- "$prefix/share/prozel" ||
+  fail "the installed program's help does not name $prefix/share/prozel"
+
+# The example with CMake: only the prefix tells it where Prozel is.
+step configure-example cmake -S "$example" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release
+step build-example cmake --build "$work/cmake" -j"$jobs"
+flags=$work/cmake/CMakeFiles/prozel-outside.dir/flags.make
+grep -q -- "-isystem $prefix/include\b\|-I$prefix/include\b" "$flags" || fail "the example does not compile against $prefix/include"
+! grep -q -- "$prefix/include/Prozel" "$flags" || fail "the example's include path reaches into include/Prozel"
+! grep -q -- "$src" "$flags" || fail "the example's flags reach into the source tree"
+grep -q -- "-std=gnu++20\|-std=c++20" "$flags" || fail "C++20 does not come with the package"
+
+# The same sources with pkg-config, no flags of their own.
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie
+pc=$(pkg-config --cflags --libs prozel x11)
+# shellcheck disable=SC2086
+step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
+  -Wl,-rpath,"$prefix/$libdir"
+pc=$(pkg-config --cflags --libs prozel-teksturowanie)
+cat >"$work/loader.cpp" <<'CPP'
+#include <Prozel/Dialogs.h>
+#include <Prozel/Teksturowanie.h>
+
+// Reads the file named on the command line: 0 when it loads, 3 when not.
+int WinMain(void*, void*, char* c, int) {
+    int w = 0, h = 0;
+    SetModalBoxHook([](const std::string&, const std::string&) {});
+    std::uint32_t* piksele = WczytajTeksture(c, w, h);
+    const bool ok = piksele && w > 0 && h > 0;
+    delete[] piksele;
+    return ok ? 0 : 3;
+}
+CPP
+# shellcheck disable=SC2086
+step build-pkg-loader c++ -o "$work/pkg-loader" "$work/loader.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
+
+# Both builds run: the package reports its version; Xlib is used beside it.
+for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
+  out=$(env -u DISPLAY "$exe" --info) || fail "$exe --info"
+  [ "$out" = "Prozel 1.1, X screens: -1" ] || fail "$exe --info printed '$out'"
+done
+# The loader from its own library reads an installed texture.
+"$work/pkg-loader" "$prefix/share/prozel/tekstura1.bmp" || fail "the loader did not read tekstura1.bmp"
+if "$work/pkg-loader" "$work/missing.bmp"; then fail "the loader read a missing file"; fi
+if [ "$mode" = shared ]; then
+  for exe in "$work/pkg-outside" "$work/cmake/prozel-outside" "$prefix/bin/prozel-demo"; do
+    found=$(ldd "$exe" | awk '$1 == "libprozel.so.1" { print $3 }')
+    [ -n "$found" ] && [ "$(realpath "$found")" = "$(realpath "$prefix/$libdir/libprozel.so.1")" ] ||
+      fail "$exe does not load the installed libprozel.so.1 (it finds '$found')"
+  done
+fi
+echo "$mode install: example built and run with CMake and pkg-config against $prefix"
