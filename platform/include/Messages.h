@@ -5,9 +5,11 @@
 
 #include "Wgl.h"
 
+#ifndef _WIN32
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+#endif
 
 struct TMessage {
     unsigned Msg = 0;
@@ -16,6 +18,8 @@ struct TMessage {
     LRESULT Result = 0;
 };
 
+#ifndef _WIN32
+// On Windows the codes are the system's own macros.
 constexpr unsigned WM_NULL = 0x0000;
 constexpr unsigned WM_SIZE = 0x0005;
 constexpr unsigned WM_PAINT = 0x000F;
@@ -115,6 +119,8 @@ constexpr unsigned VK_OEM_6 = 0xDD;
 constexpr unsigned VK_OEM_7 = 0xDE;
 constexpr unsigned VK_OEM_102 = 0xE2;
 
+#endif
+
 // Key data of WM_KEYDOWN in lParam: bit 29 is set while Alt is held and bit 30
 // when the key was already down (auto-repeat). Bits 25 to 28, reserved on the
 // original platform, carry the other modifiers so that a key message is
@@ -126,6 +132,7 @@ constexpr LPARAM KEYDATA_SUPER = LPARAM(1) << 28;
 constexpr LPARAM KEYDATA_ALT = LPARAM(1) << 29;
 constexpr LPARAM KEYDATA_REPEAT = LPARAM(1) << 30;
 
+#ifndef _WIN32
 // Parameter packing.
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
@@ -138,3 +145,4 @@ constexpr WPARAM MAKEWPARAM(int low, int high) {
     return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(low, high)));
 }
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
+#endif

@@ -4,6 +4,25 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+// On Windows these are the system's own handles, structures and calls.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// The system's entry is declared there as a C function; the program's own
+// WinMain (Forms.h) has other parameters, so the system's declaration is
+// kept under another name.
+#define WinMain ProzelSystemWinMain
+#include <windows.h>
+#undef WinMain
+// The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
+// stays reachable as MessageBoxW.
+#undef MessageBox
+#else
+
 struct PlatformWindow;
 struct PlatformDC;
 struct PlatformGLContext;
@@ -74,3 +93,4 @@ BOOL ShowWindow(HWND window, int command);
 
 // Asks the running message loop to end.
 void PostQuitMessage(int exitCode);
+#endif
