@@ -82,6 +82,8 @@ HGLRC wglCreateContext(HDC dc);
 // Both null unbinds whatever is current.
 BOOL wglMakeCurrent(HDC dc, HGLRC rc);
 BOOL wglDeleteContext(HGLRC rc);
+// The context bound by the last successful wglMakeCurrent, null when none is.
+HGLRC wglGetCurrentContext();
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
