@@ -1,6 +1,8 @@
 // JPEG decoder on stb_image, for platforms without libjpeg: baseline and
-// progressive, greyscale, YCbCr, RGB, CMYK and YCCK; no arithmetic coding.
-// The same interface and limits as the libjpeg decoder.
+// progressive; greyscale, YCbCr, RGB, and CMYK and YCCK with an Adobe
+// marker. Unlike libjpeg it reads no arithmetic coding, and takes four
+// components without an Adobe marker for YCbCr. The same interface and
+// limits as the libjpeg decoder.
 #include <cstring>
 
 #include "jpeg_decoder.h"
@@ -27,21 +29,30 @@
 namespace textures {
 namespace {
 
-// stb reads through callbacks, so a file is never held in memory whole.
+// stb reads through callbacks, so a file is never held in memory whole. The
+// data is followed by an end-of-image marker, as libjpeg's own sources end
+// data cut short: whatever arrived before the cut stands.
 struct Reader {
     ByteSource* source;
     std::uint64_t offset = 0;
 };
 
+constexpr std::uint8_t kFakeEoi[2] = {0xFF, 0xD9};
+
 int Read(void* user, char* data, int size) {
     auto* r = static_cast<Reader*>(user);
+    const std::uint64_t end = r->source->Size();
     int done = 0;
-    while (done < size) {
+    while (done < size && r->offset < end) {
         const auto view = r->source->View(r->offset, static_cast<std::size_t>(size - done));
         if (view.empty()) break;
         std::memcpy(data + done, view.data(), view.size());
         done += static_cast<int>(view.size());
         r->offset += view.size();
+    }
+    while (done < size && r->offset >= end && r->offset < end + sizeof kFakeEoi) {
+        data[done++] = static_cast<char>(kFakeEoi[r->offset - end]);
+        ++r->offset;
     }
     return done;
 }
@@ -56,7 +67,7 @@ void Skip(void* user, int n) {
 
 int Eof(void* user) {
     auto* r = static_cast<Reader*>(user);
-    return r->offset >= r->source->Size() ? 1 : 0;
+    return r->offset >= r->source->Size() + sizeof kFakeEoi ? 1 : 0;
 }
 
 const stbi_io_callbacks kCallbacks = {Read, Skip, Eof};
