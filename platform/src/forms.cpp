@@ -86,7 +86,8 @@ void TForm::Close() {
 
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_KEYDOWN: {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
             WORD key = static_cast<WORD>(Message.WParam);
             if (OnKeyDown) OnKeyDown(this, key, KeyDataToShiftState(Message.LParam));
             Message.WParam = key;
