@@ -170,8 +170,15 @@ TEST_F(WineDemo, F1OpensTheHelpBoxWhileTheCubeKeepsTurning) {
     auto b = Shot();
     ASSERT_TRUE(a && b);
     EXPECT_GT(xh::CountDifferent(*a, *b, 8), 100u) << "the cube stood still behind the box";
-    // Input to the main window is ignored while the box is open.
-    ASSERT_TRUE(p.Running());
+    // Input to the main window is ignored while the box is open: the box's
+    // owner is disabled, so Escape and a click there do nothing.
+    d->Activate(*w);
+    xh::Sleep(200ms);
+    if (!d->HasFocus(*box)) d->Tap(XK_Escape);
+    d->Click(*w, {20, 20});
+    xh::Sleep(300ms);
+    ASSERT_TRUE(p.Running()) << "Escape reached the main window behind the box";
+    ASSERT_TRUE(d->IsMapped(*box));
     // Return in the box closes it; the main window answers keys again.
     ASSERT_TRUE(d->Focus(*box, kWait));
     d->Tap(XK_Return);
