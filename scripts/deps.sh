@@ -7,7 +7,7 @@ set -euo pipefail
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
           libjpeg-dev libx11-dev xfonts-base)
 test_pkgs=(libgtest-dev xvfb openbox xdotool x11-utils libxtst-dev zlib1g-dev clang libclang-rt-14-dev
-           libstb-dev libjpeg-turbo-progs locales valgrind)
+           libstb-dev libjpeg-turbo-progs locales valgrind libxrandr-dev)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
