@@ -7,7 +7,7 @@ set -euo pipefail
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
           libjpeg-dev libx11-dev xfonts-base)
 test_pkgs=(libgtest-dev xvfb openbox xdotool x11-utils libxtst-dev zlib1g-dev clang libclang-rt-14-dev
-           libstb-dev libjpeg-turbo-progs locales valgrind
+           libstb-dev libjpeg-turbo-progs locales valgrind libxrandr-dev
            g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 googletest)
 
 pkgs=("${run_pkgs[@]}")

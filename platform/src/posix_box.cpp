@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char* kBoxMode = "--prozel-box";
 
+void EndBoxGroup(int) {
+    kill(0, SIGKILL);
+    _exit(3);
+}
+
 // Before anything else of the program runs: standard descriptors that are
 // closed are opened on /dev/null, so that no connection or file the program
 // opens later becomes its standard error by accident; and a process started
@@ -33,9 +38,16 @@ __attribute__((constructor(101))) void EarlyStart(int argc, char** argv, char**)
     if (argc >= 3 && argv && argv[1] && std::strcmp(argv[1], kBoxMode) == 0) {
         // The box must not outlive the program that asked for it: it dies
         // with it, and if the program is already gone, it does not start.
+        // SDL's box forks a process of its own, which no parent-death signal
+        // reaches; the box is therefore a process group, and it is the group
+        // that ends.
         const pid_t parent = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(3);
+        struct sigaction sa{};
+        sa.sa_handler = EndBoxGroup;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTERM, &sa, nullptr);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) EndBoxGroup(0);
         _exit(sdl2::RunBoxProcess(argc - 3, argv + 3));
     }
 }
@@ -79,7 +91,8 @@ pid_t SpawnBoxProcess(const std::vector<std::string>& args) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);

@@ -9,9 +9,10 @@
 
 namespace posix {
 
-// Starts the box process with these arguments after the mode marker; -1 when
-// it cannot be started. Nothing but the kernel runs between its fork and
-// its exec.
+// Starts the box process with these arguments after the mode marker, as the
+// leader of a process group of its own (end it with kill(-pid, ...)); -1
+// when it cannot be started. Nothing but the kernel runs between its fork
+// and its exec. It ends when the program ends, by whatever path.
 pid_t SpawnBoxProcess(const std::vector<std::string>& args);
 
 }  // namespace posix

@@ -45,7 +45,7 @@ platform::BoxOutcome Sdl2Backend::ShowBox(HWND, const std::string& title, const 
         Wake();
     });
     auto finish = [&] {
-        if (!done->load()) kill(pid, SIGKILL);
+        if (!done->load()) kill(-pid, SIGKILL);
         waiter.join();
     };
     try {
