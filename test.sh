@@ -2,13 +2,15 @@
 # The test command. Installs what is missing, configures and builds
 # everything into build/ (whatever configured it before), and runs every test:
 # those that need no display, then the GL and end-to-end ones under a private
-# X server, then a short fuzz run of each decoder. Fails when a stage fails
+# X server, then the Windows build's tests under Wine, then a short fuzz run of
+# each decoder. Fails when a stage fails
 # or when no test ran.
 #
 # Knobs (environment variables; the README lists them too):
 #   PROZEL_BUILD_DIR=DIR     build directory (default build)
 #   PROZEL_JOBS=N            parallel build and test jobs (default: nproc)
 #   PROZEL_FUZZ_SECONDS=S    seconds each decoder is fuzzed (default 60; 0 skips fuzzing)
+#   PROZEL_WIN_BUILD_DIR=DIR the Windows cross build's directory (default build-win)
 #
 # Each stage is one function and one `stage` line below; a new stage is a new
 # pair.
@@ -16,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 build=${PROZEL_BUILD_DIR:-build}
+build_win=${PROZEL_WIN_BUILD_DIR:-build-win}
 jobs=${PROZEL_JOBS:-$(nproc)}
 fuzz_seconds=${PROZEL_FUZZ_SECONDS:-60}
 case $fuzz_seconds in '' | *[!0-9]*) echo "test.sh: PROZEL_FUZZ_SECONDS must be a whole number, not '$fuzz_seconds'" >&2; exit 2 ;; esac
@@ -50,13 +53,32 @@ build_all() { cmake --build "$build" -j"$jobs"; }
 # A test that carries none of the labels below would never run.
 labels() {
   local n
-  n=$(ctest --test-dir "$build" -N -LE '^(unit|gl|e2e)$' | sed -n 's/^Total Tests: //p')
-  [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
+  n=$(ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$' | sed -n 's/^Total Tests: //p')
+  [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
 }
 
 unit() { ctest --test-dir "$build" -L '^unit$' --no-tests=error --output-on-failure -j"$jobs"; }
 
 gl_e2e() { tests/run-with-x.sh ctest --test-dir "$build" -L '^(gl|e2e)$' --no-tests=error --output-on-failure; }
+
+# Windows: the cross build, its display-free tests under Wine, then the
+# demo.exe end to end under Wine, all on one private X server; the Wine
+# prefix is the test run's own, in the cross build's folder.
+windows() {
+  if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+    echo "skipped: MinGW-w64 or Wine cannot be installed here"
+    return 0
+  fi
+  export PROZEL_WINEPREFIX=$PWD/$build_win/wineprefix
+  cmake -S . -B "$build_win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DPROZEL_BUILD_TESTS=ON >/dev/null
+  cmake --build "$build_win" -j"$jobs"
+  local rc=0
+  tests/run-with-x.sh bash -c "ctest --test-dir '$build_win' -L wine --no-tests=error --output-on-failure &&
+                               ctest --test-dir '$build' -L wine --no-tests=error --output-on-failure" || rc=$?
+  WINEPREFIX=$PROZEL_WINEPREFIX wineserver -k 2>/dev/null || true
+  return $rc
+}
 
 fuzzing() {
   if [ "$fuzz_seconds" -eq 0 ]; then
@@ -73,6 +95,7 @@ stage "build" build_all
 stage "every test has a label" labels
 stage "tests without a display" unit
 stage "GL and end-to-end tests under Xvfb" gl_e2e
+stage "Windows build and its tests under Wine" windows
 stage "fuzzing" fuzzing
 if [ "$format_failed" -ne 0 ]; then
   echo "test.sh: code not formatted as .clang-format says (see scripts/format-check.sh above)" >&2

@@ -76,11 +76,19 @@ TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
     UstawSzybkoscObrotow(10.0f, 1.0f, 0.0f);
     glEnable(GL_TEXTURE_2D);
 
-    glGenTextures(3, FTekstury);
+    // Without a current context the GL calls would have no effect and GLU's
+    // mipmap builder cannot run at all: the files are still read, and their
+    // failures reported, but nothing is uploaded.
+    const bool kontekst = wglGetCurrentContext() != nullptr;
+    if (kontekst) glGenTextures(3, FTekstury);
     for (int i = 0; i < 3; ++i) {
         int szerokosc = 0, wysokosc = 0;
         std::uint32_t* obraz = WczytajTeksture(PlikiTekstur[i], szerokosc, wysokosc);
         if (!obraz) continue;
+        if (!kontekst) {
+            delete[] obraz;
+            continue;
+        }
         glBindTexture(GL_TEXTURE_2D, FTekstury[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -37,6 +37,12 @@ test_pkgs=(
   "pkg-config:the outside example built with pkg-config against an install"
   "desktop-file-utils:desktop-file-validate, for the demo's desktop entry"
   "clang-format:the formatting check"
+  "libxrandr-dev:desktop size changes (xrandr) in the platform's tests"
+  "g++-mingw-w64-x86-64:the Windows cross build (MinGW-w64)"
+  "g++-mingw-w64-x86-64-posix:MinGW-w64 with POSIX threads, for std::thread in the Windows build"
+  "wine:running the Windows build's tests"
+  "wine64:64-bit Wine"
+  "googletest:GoogleTest's sources, built for Windows by the cross build"
 )
 
 pkgs=("${run_pkgs[@]}")

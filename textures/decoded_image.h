@@ -11,8 +11,10 @@
 #include <new>
 #include <span>
 
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace textures {
 

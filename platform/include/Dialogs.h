@@ -19,10 +19,12 @@ void SetModalBoxHook(TModalBoxHook hook);
 // timers keep ticking meanwhile, but their input is ignored.
 void ShowMessage(const std::string& text);
 
+#ifndef _WIN32
 constexpr unsigned MB_OK = 0x00000000;
 constexpr unsigned MB_ICONINFORMATION = 0x00000040;
 constexpr unsigned MB_ICONERROR = 0x00000010;
 constexpr int IDOK = 1;
+#endif
 
 // As ShowMessage, with its own title. The owner may be null.
 int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type);

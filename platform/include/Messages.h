@@ -5,9 +5,11 @@
 
 #include "Wgl.h"
 
+#ifndef _WIN32
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+#endif
 
 struct TMessage {
     unsigned Msg = 0;
@@ -16,12 +18,17 @@ struct TMessage {
     LRESULT Result = 0;
 };
 
+#ifndef _WIN32
+// On Windows the codes are the system's own macros.
 constexpr unsigned WM_NULL = 0x0000;
 constexpr unsigned WM_SIZE = 0x0005;
 constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
+// Keys pressed with Alt (without Ctrl), and F10.
+constexpr unsigned WM_SYSKEYDOWN = 0x0104;
+constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
 constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
@@ -94,6 +101,7 @@ constexpr unsigned VK_SUBTRACT = 0x6D;
 constexpr unsigned VK_DECIMAL = 0x6E;
 constexpr unsigned VK_DIVIDE = 0x6F;
 constexpr unsigned VK_F1 = 0x70;  // through VK_F24 = 0x87
+constexpr unsigned VK_F10 = 0x79;
 constexpr unsigned VK_NUMLOCK = 0x90;
 constexpr unsigned VK_SCROLL = 0x91;
 constexpr unsigned VK_LSHIFT = 0xA0;
@@ -115,6 +123,8 @@ constexpr unsigned VK_OEM_6 = 0xDD;
 constexpr unsigned VK_OEM_7 = 0xDE;
 constexpr unsigned VK_OEM_102 = 0xE2;
 
+#endif
+
 // Key data of WM_KEYDOWN in lParam: bit 29 is set while Alt is held and bit 30
 // when the key was already down (auto-repeat). Bits 25 to 28, reserved on the
 // original platform, carry the other modifiers so that a key message is
@@ -126,6 +136,7 @@ constexpr LPARAM KEYDATA_SUPER = LPARAM(1) << 28;
 constexpr LPARAM KEYDATA_ALT = LPARAM(1) << 29;
 constexpr LPARAM KEYDATA_REPEAT = LPARAM(1) << 30;
 
+#ifndef _WIN32
 // Parameter packing.
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
@@ -138,3 +149,4 @@ constexpr WPARAM MAKEWPARAM(int low, int high) {
     return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(low, high)));
 }
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
+#endif

@@ -4,6 +4,25 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+// On Windows these are the system's own handles, structures and calls.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// The system's entry is declared there as a C function; the program's own
+// WinMain (Forms.h) has other parameters, so the system's declaration is
+// kept under another name.
+#define WinMain ProzelSystemWinMain
+#include <windows.h>
+#undef WinMain
+// The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
+// stays reachable as MessageBoxW.
+#undef MessageBox
+#else
+
 struct PlatformWindow;
 struct PlatformDC;
 struct PlatformGLContext;
@@ -63,6 +82,8 @@ HGLRC wglCreateContext(HDC dc);
 // Both null unbinds whatever is current.
 BOOL wglMakeCurrent(HDC dc, HGLRC rc);
 BOOL wglDeleteContext(HGLRC rc);
+// The context bound by the last successful wglMakeCurrent, null when none is.
+HGLRC wglGetCurrentContext();
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
@@ -74,3 +95,4 @@ BOOL ShowWindow(HWND window, int command);
 
 // Asks the running message loop to end.
 void PostQuitMessage(int exitCode);
+#endif

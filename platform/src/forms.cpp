@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "backend.h"
+#include "platform_state.h"
+
+using platform::B;
 
 namespace {
 const TFormDescription*& PendingDescription() {
@@ -32,26 +34,26 @@ TForm::TForm(TComponent* Owner) : TComponent(Owner) {
 
 TForm::~TForm() {
     if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
-    backend::DestroyFormWindow(FHandle);
+    if (FHandle) B().DestroyWindow(FHandle);
     FHandle = nullptr;
 }
 
 HWND TForm::Handle() {
     if (!FHandle) {
-        FHandle = backend::CreateFormWindow(this, FDescription, FCaption);
-        if (FHandle) backend::DrawableSize(FHandle, FClientWidth, FClientHeight);
+        FHandle = B().CreateWindow(this, FDescription, FCaption);
+        if (FHandle) B().ClientSize(FHandle, FClientWidth, FClientHeight);
     }
     return FHandle;
 }
 
 void TForm::SetCaption(const std::string& value) {
     FCaption = value;
-    backend::SetWindowCaption(FHandle, value);
+    if (FHandle) B().SetCaption(FHandle, value);
 }
 
 void TForm::SetClientSize(int width, int height) {
     if (FHandle) {
-        backend::SetWindowClientSize(FHandle, width, height);
+        B().SetClientSize(FHandle, width, height);
     } else {
         FClientWidth = width;
         FClientHeight = height;
@@ -61,12 +63,12 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::Show() {
     RunAfterConstruction();
     FVisible = true;
-    backend::ShowFormWindow(Handle());
+    ShowWindow(Handle(), SW_SHOW);
 }
 
 void TForm::Hide() {
     FVisible = false;
-    backend::HideFormWindow(FHandle);
+    ShowWindow(FHandle, SW_HIDE);
 }
 
 void TForm::Close() {
@@ -84,7 +86,8 @@ void TForm::Close() {
 
 void TForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-        case WM_KEYDOWN: {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
             WORD key = static_cast<WORD>(Message.WParam);
             if (OnKeyDown) OnKeyDown(this, key, KeyDataToShiftState(Message.LParam));
             Message.WParam = key;
@@ -119,8 +122,8 @@ void TForm::RunAfterConstruction() {
 
 // TScreen
 
-int TScreen::Width() const { return backend::ScreenWidth(); }
-int TScreen::Height() const { return backend::ScreenHeight(); }
+int TScreen::Width() const { return B().ScreenWidth(); }
+int TScreen::Height() const { return B().ScreenHeight(); }
 
 namespace {
 TScreen theScreen;
@@ -136,7 +139,7 @@ TApplication::~TApplication() = default;
 
 void TApplication::SetPendingDescription(const TFormDescription* d) { PendingDescription() = d; }
 
-void TApplication::Initialize() {}
+void TApplication::Initialize() { B(); }
 
 void TApplication::Run() {
     if (!FMainForm) return;
@@ -146,41 +149,17 @@ void TApplication::Run() {
         ExitCode = 1;
         return;
     }
-    while (!FTerminated) backend::PumpMessages(true);
+    while (!FTerminated) platform::PumpMessages(true);
 }
 
 bool TApplication::HandleMessage() {
-    backend::PumpMessages(true);
+    platform::PumpMessages(true);
     return !FTerminated;
 }
 
-void TApplication::ProcessMessages() { backend::PumpMessages(false); }
+void TApplication::ProcessMessages() { platform::PumpMessages(false); }
 
 void TApplication::ShowException(Exception* E) {
     MessageBox(FMainForm && FMainForm->Visible() ? FMainForm->Handle() : nullptr, E ? E->Message : "", Title,
                MB_OK | MB_ICONERROR);
-}
-
-// TTimer
-
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner) { Reschedule(); }
-
-TTimer::~TTimer() { backend::TimerDestroyed(this); }
-
-void TTimer::SetEnabled(bool value) {
-    if (value == FEnabled) return;
-    FEnabled = value;
-    Reschedule();
-}
-
-void TTimer::SetInterval(std::uint32_t value) {
-    if (value == FInterval) return;
-    FInterval = value;
-    Reschedule();
-}
-
-void TTimer::Reschedule() { backend::TimerChanged(this); }
-
-void TTimer::Tick() {
-    if (FEnabled && OnTimer) OnTimer(this);
 }

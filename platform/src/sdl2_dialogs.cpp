@@ -1,88 +1,82 @@
-// Modal boxes. SDL's box has its own event loop, which would stall ours, so it
-// is shown by a forked child while this process runs a nested message loop:
-// the windows keep painting and the timers keep ticking until the child ends.
+// Boxes on SDL2. SDL's box has an event loop of its own, which would stall
+// ours, so it runs in a process of its own while this one runs the shared
+// nested loop: the windows keep painting and the timers keep ticking until
+// the box process ends.
 #include <SDL.h>
-#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
-#include <utility>
 
 #include "Dialogs.h"
-#include "backend.h"
+#include "posix_box.h"
 #include "sdl2_internal.h"
 
 namespace {
-TModalBoxHook& Hook() {
-    static TModalBoxHook hook;
-    return hook;
-}
-
-void ShowInChild(HWND owner, const std::string& text, const std::string& title, unsigned type) {
-    // The child must not speak on the parent's X connection: point its
-    // descriptor at /dev/null; SDL's box opens a connection of its own.
-    const int xfd = backend::DisplayConnectionFd();
-    backend::DetachChildFromDisplay();
-    if (xfd >= 0) {
-        const int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) dup2(devnull, xfd);
-    }
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if (type & MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
-    const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                          IDOK, "OK"};
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.window = owner ? owner->sdl : nullptr;
-    data.title = title.c_str();
-    data.message = text.c_str();
-    data.numbuttons = 1;
-    data.buttons = &button;
-    int pressed = 0;
-    _exit(SDL_ShowMessageBox(&data, &pressed) == 0 ? 0 : 2);
+// An argument may hold at most 128 KiB; a longer text is cut at a
+// character boundary.
+std::string FitForArgument(const std::string& text) {
+    constexpr std::size_t kMax = 64 * 1024;
+    if (text.size() <= kMax) return text;
+    std::size_t n = kMax;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
 }
 }  // namespace
 
-void SetModalBoxHook(TModalBoxHook hook) { Hook() = std::move(hook); }
+namespace sdl2 {
 
-int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type) {
-    if (Hook()) {
-        Hook()(title, text);
-        return IDOK;
-    }
-    if (!backend::VideoAvailable()) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return IDOK;
-    }
-    std::fflush(nullptr);
-    backend::PrepareWake();
-    const pid_t child = fork();
-    if (child == 0) ShowInChild(owner, text, title, type);
-    if (child < 0) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        return IDOK;
-    }
+platform::BoxOutcome Sdl2Backend::ShowBox(HWND, const std::string& title, const std::string& text, unsigned type,
+                                          platform::ModalLoop& loop) {
+    const pid_t pid =
+        posix::SpawnBoxProcess({(type & MB_ICONERROR) ? "error" : "information", title, FitForArgument(text)});
+    if (pid < 0) return platform::BoxOutcome::NotShown;
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto status = std::make_shared<int>(0);
-    std::thread waiter([child, done, status] {
-        while (waitpid(child, status.get(), 0) < 0 && errno == EINTR) {
+    std::thread waiter([this, pid, done, status] {
+        while (waitpid(pid, status.get(), 0) < 0 && errno == EINTR) {
         }
         done->store(true);
-        backend::WakeLoop();
+        Wake();
     });
-    backend::RunModalLoop([&done] { return done->load(); });
-    waiter.join();
-    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    return IDOK;
+    auto finish = [&] {
+        if (!done->load()) kill(-pid, SIGKILL);
+        waiter.join();
+    };
+    try {
+        loop.RunUntil([&done] { return done->load(); });
+    } catch (...) {
+        finish();
+        throw;
+    }
+    const bool closedByUser = done->load();
+    finish();
+    if (!closedByUser) return platform::BoxOutcome::Cancelled;
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? platform::BoxOutcome::Closed
+                                                          : platform::BoxOutcome::NotShown;
 }
 
-void ShowMessage(const std::string& text) {
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    HWND owner = main && main->Visible() ? main->Handle() : nullptr;
-    MessageBox(owner, text, Application ? Application->Title : "prozel", MB_OK);
+int RunBoxProcess(int argc, char** argv) {
+    if (argc < 3) return 2;
+    const SDL_MessageBoxButtonData button{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+    SDL_MessageBoxData data{};
+    data.flags = std::strcmp(argv[0], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    data.title = argv[1];
+    data.message = argv[2];
+    data.numbuttons = 1;
+    data.buttons = &button;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+        std::fprintf(stderr, "prozel: cannot show a box: %s\n", SDL_GetError());
+        return 2;
+    }
+    return 0;
 }
+
+}  // namespace sdl2

@@ -1,5 +1,5 @@
-// Apart from the other sources because the system headers' names (Screen,
-// Window) collide with the form library's.
+// The X11 specifics under SDL2. Apart from the other sources because the
+// system headers' names (Screen, Window) collide with the form library's.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <unistd.h>
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "sdl2_x11.h"
+
 namespace {
 // Without its display the program can do nothing more, and everything that
 // runs at exit would speak to the dead connection again: leave at once.
@@ -21,20 +23,17 @@ int LostDisplay(Display*) {
     _exit(1);
 }
 
-int QuietChildExit(Display*) { _exit(0); }
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-}  // namespace
-
-namespace backend {
-int X11ConnectionFd(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
-    return -1;
+// Xlib's default would exit() from inside whatever call failed, with the
+// program's state half taken down by the destructors; a protocol error
+// concerns one request, and the program goes on.
+int ReportError(Display* display, XErrorEvent* e) {
+    char text[256] = "";
+    XGetErrorText(display, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "prozel: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code,
+                 e->minor_code, e->resourceid);
+    return 0;
 }
 
-namespace {
 bool X11Handles(SDL_Window* window, ::Display*& display, ::Window& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -58,6 +57,13 @@ bool ReadCardinals(::Display* display, ::Window w, Atom property, long* out, uns
 }
 }  // namespace
 
+namespace sdl2 {
+
+void InstallX11Handlers() {
+    XSetIOErrorHandler(LostDisplay);
+    XSetErrorHandler(ReportError);
+}
+
 bool X11HasWindowManager(SDL_Window* window) {
     ::Display* display;
     ::Window xwindow;
@@ -68,7 +74,7 @@ bool X11HasWindowManager(SDL_Window* window) {
            check != 0;
 }
 
-bool X11RequestFrameExtents(SDL_Window* window, int& left, int& right, int& top, int& bottom) {
+bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
     ::Display* display;
     ::Window xwindow;
     if (!X11HasWindowManager(window) || !X11Handles(window, display, xwindow)) return false;
@@ -85,10 +91,10 @@ bool X11RequestFrameExtents(SDL_Window* window, int& left, int& right, int& top,
     long v[4];
     while (std::chrono::steady_clock::now() < until) {
         if (ReadCardinals(display, xwindow, extents, v, 4)) {
-            left = static_cast<int>(v[0]);
-            right = static_cast<int>(v[1]);
-            top = static_cast<int>(v[2]);
-            bottom = static_cast<int>(v[3]);
+            e.left = static_cast<int>(v[0]);
+            e.right = static_cast<int>(v[1]);
+            e.top = static_cast<int>(v[2]);
+            e.bottom = static_cast<int>(v[3]);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -96,12 +102,33 @@ bool X11RequestFrameExtents(SDL_Window* window, int& left, int& right, int& top,
     return false;
 }
 
-void InstallDisplayLossHandler() { XSetIOErrorHandler(LostDisplay); }
-
-// In a box's child process the parent's connection is cut off; whatever SDL
-// still sends on it after the box must end the child quietly.
-void DetachChildFromDisplay() {
-    XSetIOErrorHandler(QuietChildExit);
-    XSetErrorHandler(IgnoreError);
+unsigned long X11WindowId(SDL_Window* window) {
+    ::Display* display;
+    ::Window xwindow;
+    return X11Handles(window, display, xwindow) ? xwindow : 0;
 }
-}  // namespace backend
+
+bool X11WatchRoot(SDL_Window* window, int& width, int& height) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11Handles(window, display, xwindow)) return false;
+    const ::Window root = DefaultRootWindow(display);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, root, &a)) return false;
+    // Adds to whatever the connection already selects on the root.
+    XSelectInput(display, root, a.your_event_mask | StructureNotifyMask);
+    width = a.width;
+    height = a.height;
+    return true;
+}
+
+bool X11RootResized(const SDL_SysWMmsg* msg, int& width, int& height) {
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& ev = msg->msg.x11.event;
+    if (ev.type != ConfigureNotify || ev.xconfigure.window != DefaultRootWindow(ev.xconfigure.display)) return false;
+    width = ev.xconfigure.width;
+    height = ev.xconfigure.height;
+    return true;
+}
+
+}  // namespace sdl2

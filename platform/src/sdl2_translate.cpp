@@ -144,7 +144,7 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
             LPARAM data = 1 | (static_cast<LPARAM>(ev.key.keysym.scancode & 0xFF) << 16) |
                           ModifierKeyData(ev.key.keysym.mod);
             if (ev.key.repeat) data |= KEYDATA_REPEAT;
-            emit(ev.key.windowID, ev.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, data);
+            emit(ev.key.windowID, platform::KeyMessage(ev.type == SDL_KEYDOWN, vk, data), vk, data);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -158,8 +158,9 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             const std::uint32_t mask = SDL_BUTTON(ev.button.button);
             if (down) FButtons |= mask; else FButtons &= ~mask;
-            // Every second click of a run is the double click; a third starts over.
-            const bool dbl = down && ev.button.clicks >= 2 && ev.button.clicks % 2 == 0;
+            // SDL's own click count allows 32 px between the clicks.
+            const bool dbl =
+                down && FDoubleClicks.Press(ev.button.windowID, ev.button.button, ev.button.timestamp, ev.button.x, ev.button.y);
             const unsigned msg = ButtonMessage(ev.button.button, down, dbl);
             if (msg == WM_NULL) break;
             WPARAM w = MouseKeyFlags(env.modifiers);

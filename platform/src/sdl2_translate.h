@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Messages.h"
+#include "input_rules.h"
 
 struct RoutedMessage {
     std::uint32_t windowId;  // 0: the application's main window
@@ -38,4 +39,5 @@ public:
 private:
     WPARAM MouseKeyFlags(SDL_Keymod mods) const;
     std::uint32_t FButtons = 0;  // SDL_BUTTON masks currently held
+    platform::DoubleClicks FDoubleClicks;
 };

@@ -73,6 +73,36 @@ TEST(KeyTranslation, VirtualKeyTable) {
     }
 }
 
+// Alt without Ctrl, and F10, make system keys; AltGr and Ctrl+Alt type.
+TEST(KeyTranslation, SystemKeys) {
+    const struct {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        bool down;
+        unsigned msg;
+    } cases[] = {
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_LALT, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, false, WM_SYSKEYUP},
+        {SDL_SCANCODE_M, SDLK_m, KMOD_LALT | KMOD_LSHIFT, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, true, WM_SYSKEYDOWN},
+        {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, false, WM_SYSKEYUP},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT | KMOD_LCTRL, true, WM_KEYDOWN},
+        {SDL_SCANCODE_B, SDLK_b, KMOD_RALT, true, WM_KEYDOWN},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, true, WM_KEYDOWN},
+        {SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, true, WM_KEYDOWN},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, false, WM_KEYUP},
+    };
+    for (const auto& c : cases) {
+        const auto out = Translate(Key(c.scancode, c.sym, c.mod, c.down));
+        ASSERT_EQ(out.size(), 1u) << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(out[0].message.Msg, c.msg) << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+    }
+}
+
 TEST(KeyTranslation, KeyUpAndRepeat) {
     auto up = Translate(Key(SDL_SCANCODE_F1, SDLK_F1, 0, false));
     ASSERT_EQ(up.size(), 1u);
@@ -236,8 +266,35 @@ TEST(MouseTranslation, DoubleClickOnEverySecondClick) {
         EXPECT_EQ(One(t, Button(true, SDL_BUTTON_LEFT, 1, 1, clicks)).Msg, expected[clicks - 1]) << int(clicks);
         EXPECT_EQ(One(t, Button(false, SDL_BUTTON_LEFT, 1, 1, clicks)).Msg, WM_LBUTTONUP);
     }
-    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_RIGHT, 1, 1, 2)).Msg, WM_RBUTTONDBLCLK);
-    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_MIDDLE, 1, 1, 2)).Msg, WM_MBUTTONDBLCLK);
+    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_RIGHT, 1, 1)).Msg, WM_RBUTTONDOWN);
+    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_RIGHT, 1, 1)).Msg, WM_RBUTTONDBLCLK);
+    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_MIDDLE, 1, 1)).Msg, WM_MBUTTONDOWN);
+    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_MIDDLE, 1, 1)).Msg, WM_MBUTTONDBLCLK);
+}
+
+// SDL counts a second click up to 32 px away as a double click; the rule is
+// 4 x 4 px and 500 ms, whatever SDL's count says.
+TEST(MouseTranslation, DoubleClickNeedsTheSameSpotAndTime) {
+    const struct {
+        int x, y;
+        Uint32 ms;
+        Uint8 sdlClicks;
+        unsigned second;
+    } cases[] = {
+        {100, 100, 100, 2, WM_LBUTTONDBLCLK}, {102, 98, 100, 2, WM_LBUTTONDBLCLK}, {103, 100, 100, 2, WM_LBUTTONDOWN},
+        {110, 100, 100, 2, WM_LBUTTONDOWN},   {130, 100, 100, 2, WM_LBUTTONDOWN},  {100, 100, 500, 2, WM_LBUTTONDBLCLK},
+        {100, 100, 501, 1, WM_LBUTTONDOWN},   {100, 100, 100, 1, WM_LBUTTONDBLCLK},
+    };
+    for (const auto& c : cases) {
+        EventTranslator t;
+        SDL_Event first = Button(true, SDL_BUTTON_LEFT, 100, 100, 1);
+        first.button.timestamp = 1000;
+        SDL_Event second = Button(true, SDL_BUTTON_LEFT, c.x, c.y, c.sdlClicks);
+        second.button.timestamp = 1000 + c.ms;
+        EXPECT_EQ(One(t, first).Msg, WM_LBUTTONDOWN);
+        One(t, Button(false, SDL_BUTTON_LEFT, 100, 100));
+        EXPECT_EQ(One(t, second).Msg, c.second) << c.x << "," << c.y << " after " << c.ms << " ms";
+    }
 }
 
 TEST(MouseTranslation, WheelNotches) {

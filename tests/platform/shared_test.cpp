@@ -1,0 +1,307 @@
+// The shared platform rules against a fake backend: boxes one at a time and
+// their fallbacks, quit requests, the modal input filter, the size cap,
+// frame extents, pixel formats and the system keys.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "ExtCtrls.h"
+#include "boxes.h"
+#include "fake_backend.h"
+#include "test_forms.h"
+
+namespace {
+using platform::BoxOutcome;
+using platform::ModalLoop;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+// A form that records the messages its window procedure receives.
+class TZapisujaca : public TForm {
+public:
+    explicit TZapisujaca(TComponent* Owner) : TForm(Owner) {
+        OnClose = [this](TObject*, TCloseAction& Action) {
+            ++Zamkniecia;
+            if (Odmawia) Action = caNone;
+        };
+    }
+    void WndProc(TMessage& Message) override {
+        Odebrane.push_back(Message.Msg);
+        TForm::WndProc(Message);
+    }
+    std::vector<unsigned> Odebrane;
+    int Zamkniecia = 0;
+    bool Odmawia = false;
+};
+
+class Shared : public testing::Test {
+protected:
+    void SetUp() override {
+        fake = &InstallFake();
+        SetModalBoxHook({});
+    }
+    void TearDown() override {
+        prozel_test::RecordBoxes();
+        prozel_test::RecordedBoxes().clear();
+        delete form;
+        form = nullptr;
+        Application->SetMainForm(nullptr);
+        Application->ResetTerminated();
+        Application->ExitCode = 0;
+        platform::P().quitStatus = 0;
+        platform::P().quitClosing = false;
+    }
+    // A main form with a window.
+    TZapisujaca* MainForm() {
+        form = new TZapisujaca(Application);
+        Application->SetMainForm(form);
+        form->Handle();
+        return form;
+    }
+    FakeBackend* fake = nullptr;
+    TZapisujaca* form = nullptr;
+};
+
+TEST_F(Shared, ABoxAskedForWhileOneIsOpenGoesToStandardError) {
+    std::string during;
+    fake->whileOpen = [&](ModalLoop&) {
+        CaptureStderr();
+        MessageBox(nullptr, "drugi", "prozel", MB_OK);
+        ShowMessage("trzeci");
+        during = GetCapturedStderr();
+        return BoxOutcome::Closed;
+    };
+    EXPECT_EQ(MessageBox(nullptr, "pierwszy", "prozel", MB_OK), IDOK);
+    EXPECT_EQ(fake->shown, (std::vector<std::string>{"prozel: pierwszy"}));
+    EXPECT_EQ(during, "prozel: drugi\n" + Application->Title + ": trzeci\n");
+    // Once it is closed, the next box is shown again.
+    fake->whileOpen = nullptr;
+    MessageBox(nullptr, "czwarty", "TProzel", MB_ICONINFORMATION);
+    EXPECT_EQ(fake->shown.back(), "TProzel: czwarty");
+}
+
+TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    int ticks = 0;
+    timer.OnTimer = [&](TObject*) {
+        ++ticks;
+        std::vector<int>{}.at(3);
+    };
+    std::string during;
+    fake->whileOpen = [&](ModalLoop& loop) {
+        CaptureStderr();
+        loop.RunUntil([&] { return ticks >= 4; });
+        during = GetCapturedStderr();
+        return BoxOutcome::Closed;
+    };
+    timer.SetEnabled(true);
+    while (fake->shown.empty()) Application->HandleMessage();
+    timer.SetEnabled(false);
+    ASSERT_EQ(fake->shown.size(), 1u);
+    const std::string text = fake->shown[0].substr(Application->Title.size() + 2);
+    EXPECT_NE(text.find("_M_range_check"), std::string::npos) << text;
+    std::size_t repeats = 0;
+    for (auto at = during.find(text); at != std::string::npos; at = during.find(text, at + 1)) ++repeats;
+    EXPECT_EQ(repeats, 3u) << during;
+}
+
+TEST_F(Shared, ABoxThatCannotBeShownPutsItsTextOnStandardError) {
+    fake->whileOpen = [](ModalLoop&) { return BoxOutcome::NotShown; };
+    CaptureStderr();
+    EXPECT_EQ(MessageBox(nullptr, "Zażółć gęślą jaźń", "TProzel", MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(GetCapturedStderr(), "TProzel: Zażółć gęślą jaźń\n");
+}
+
+TEST_F(Shared, TheHookStillTakesEveryBox) {
+    std::vector<std::string> hooked;
+    SetModalBoxHook([&](const std::string& title, const std::string& text) { hooked.push_back(title + "|" + text); });
+    MessageBox(nullptr, "a", "T", MB_OK);
+    ShowMessage("b");
+    EXPECT_EQ(hooked, (std::vector<std::string>{"T|a", Application->Title + "|b"}));
+    EXPECT_TRUE(fake->shown.empty());
+}
+
+TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "OnClose refuses" : "OnClose agrees");
+        TZapisujaca* f = MainForm();
+        f->Odmawia = refuses;
+        int pumped = 0;
+        fake->whileOpen = [&](ModalLoop& loop) {
+            fake->quit = 128 + 15;
+            loop.RunUntil([&] { return ++pumped > 1000; });
+            EXPECT_TRUE(loop.QuitRequested());
+            return BoxOutcome::Cancelled;
+        };
+        CaptureStderr();
+        ShowMessage("pomoc");
+        // Inside the box nothing closed; after it, no further box is shown.
+        EXPECT_LT(pumped, 1000);
+        EXPECT_EQ(f->Zamkniecia, 0);
+        ShowMessage("po sygnale");
+        EXPECT_EQ(GetCapturedStderr(), Application->Title + ": po sygnale\n");
+        EXPECT_EQ(fake->shown.size(), 1u);
+        Application->HandleMessage();
+        Application->HandleMessage();
+        EXPECT_EQ(f->Zamkniecia, 1);
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(Application->ExitCode, 143);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Shared, AModalLoopDropsInputAndCloseRequestsButPaints) {
+    TZapisujaca* f = MainForm();
+    HWND w = f->Handle();
+    fake->whileOpen = [&](ModalLoop& loop) {
+        for (unsigned m : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_CLOSE, WM_PAINT, WM_SIZE})
+            fake->Queue(w, m, 0, MAKELPARAM(100, 100));
+        int turns = 0;
+        loop.RunUntil([&] { return turns++ > 0; });
+        return BoxOutcome::Closed;
+    };
+    ShowMessage("modalne");
+    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_PAINT, WM_SIZE}));
+    EXPECT_EQ(f->Zamkniecia, 0);
+    // Without a box the same messages arrive.
+    f->Odebrane.clear();
+    fake->Queue(w, WM_KEYDOWN, 'A');
+    fake->Queue(w, WM_CLOSE);
+    Application->ProcessMessages();
+    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_KEYDOWN, WM_CLOSE}));
+    EXPECT_EQ(f->Zamkniecia, 1);
+}
+
+TEST_F(Shared, ASizeBeyondWhatGlCanRenderIsShrunkBeforeItIsSeen) {
+    TZapisujaca* f = MainForm();
+    HWND w = f->Handle();
+    w->maxClientWidth = 16384;
+    w->maxClientHeight = 8192;
+    fake->Queue(w, WM_SIZE, 0, MAKELPARAM(32767, 32767));
+    fake->Queue(w, WM_SIZE, 0, MAKELPARAM(16384, 100));
+    Application->ProcessMessages();
+    EXPECT_EQ(fake->clientSizes, (std::vector<std::pair<int, int>>{{16384, 8192}}));
+    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_SIZE}));
+    EXPECT_EQ(f->ClientWidth(), 16384);
+    EXPECT_EQ(f->ClientHeight(), 100);
+}
+
+TEST_F(Shared, FrameExtentsAreUsedOnlyWhenTheyAreAFrame) {
+    const struct {
+        platform::FrameExtents e;
+        bool used;
+    } cases[] = {
+        {{4, 4, 24, 4}, true},     {{0, 0, 0, 0}, false},     {{-5, 4, 24, 4}, false}, {{4, 4, -3000, 4}, false},
+        {{435, 435, 24, 4}, false}, {{4, 4, 300, 200}, false}, {{1, 2, 3, 4}, true},
+    };
+    for (bool later : {false, true}) {
+        for (const auto& c : cases) {
+            fake->clientSizes.clear();
+            fake->positions.clear();
+            fake->windowManager = true;
+            fake->answersExtents = !later;
+            fake->framesLater = later;
+            fake->extents = c.e;
+            TFormDescription d;
+            d.Left = 193;
+            d.Top = 169;
+            d.Width = 870;
+            d.Height = 500;
+            HWND w = platform::B().CreateWindow(nullptr, d, "");
+            ShowWindow(w, SW_SHOW);
+            const std::string what = std::to_string(c.e.left) + "," + std::to_string(c.e.right) + "," +
+                                     std::to_string(c.e.top) + "," + std::to_string(c.e.bottom) +
+                                     (later ? " after mapping" : " before mapping");
+            if (c.used) {
+                EXPECT_EQ(fake->clientSizes, (std::vector<std::pair<int, int>>{
+                                                 {870 - c.e.left - c.e.right, 500 - c.e.top - c.e.bottom}}))
+                    << what;
+                if (later) {
+                    EXPECT_EQ(fake->positions, (std::vector<std::pair<int, int>>{{193 + c.e.left, 169 + c.e.top}}))
+                        << what;
+                }
+            } else {
+                EXPECT_TRUE(fake->clientSizes.empty()) << what;
+                EXPECT_TRUE(fake->positions.empty()) << what;
+            }
+            // Placed once: the next show only maps.
+            fake->calls.clear();
+            ShowWindow(w, SW_SHOW);
+            EXPECT_EQ(fake->calls, (std::vector<std::string>{"map"}));
+            platform::B().DestroyWindow(w);
+        }
+    }
+}
+
+TEST_F(Shared, ShowWindowIsTheOneWayToShowMaximiseAndRestore) {
+    TZapisujaca* f = MainForm();
+    HWND w = f->Handle();
+    f->Show();
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    ShowWindow(w, SW_RESTORE);
+    ShowWindow(w, SW_SHOWMINIMIZED);
+    f->Hide();
+    EXPECT_EQ(fake->calls, (std::vector<std::string>{"map", "map", "maximize", "restore", "minimize", "unmap"}));
+    EXPECT_EQ(ShowWindow(nullptr, SW_SHOW), FALSE);
+}
+
+TEST_F(Shared, ASurfaceWithoutOpenGlHasNoPixelFormatAndNothingToPresent) {
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof pfd;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 32;
+    pfd.cDepthBits = 16;
+    for (bool gl : {false, true}) {
+        fake->glSurfaces = gl;
+        HWND w = platform::B().CreateWindow(nullptr, TFormDescription{}, "");
+        HDC dc = GetDC(w);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(ChoosePixelFormat(dc, &pfd), gl ? 1 : 0);
+        EXPECT_EQ(SetPixelFormat(dc, 1, &pfd), gl ? TRUE : FALSE);
+        // No context here either way: nothing is bound, nothing presented.
+        EXPECT_EQ(wglCreateContext(dc), nullptr);
+        EXPECT_EQ(wglMakeCurrent(dc, nullptr), TRUE);
+        EXPECT_EQ(wglGetCurrentContext(), nullptr);
+        EXPECT_EQ(SwapBuffers(dc), FALSE);
+        platform::B().DestroyWindow(w);
+    }
+    EXPECT_EQ(fake->presents, 0);
+}
+
+// Keys with Alt reach OnKeyDown and nothing else: no full screen, no close,
+// no about box.
+TEST_F(Shared, SystemKeysReachOnKeyDownOnly) {
+    prozel_test::RecordBoxes();
+    prozel_test::RecordedBoxes().clear();
+    auto* f = new TFormaTestowa(Application);
+    Application->SetMainForm(f);
+    std::vector<WORD> seen;
+    int closes = 0;
+    f->OnKeyDown = [&](TObject*, WORD& Key, TShiftState Shift) {
+        EXPECT_TRUE(Shift.Contains(ssAlt));
+        seen.push_back(Key);
+    };
+    f->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    prozel_test::RecordedBoxes().clear();
+    for (WORD key : {VK_RETURN, VK_ESCAPE, VK_F1}) f->Perform(WM_SYSKEYDOWN, key, KEYDATA_ALT);
+    EXPECT_EQ(seen, (std::vector<WORD>{VK_RETURN, VK_ESCAPE, VK_F1}));
+    EXPECT_FALSE(f->FPelnyEkran);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(prozel_test::RecordedBoxes().empty());
+    EXPECT_FALSE(Application->Terminated());
+    // The same keys without Alt act.
+    f->OnKeyDown = nullptr;
+    f->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(f->FPelnyEkran);
+    f->Perform(WM_KEYDOWN, VK_F1, 0);
+    EXPECT_EQ(prozel_test::RecordedBoxes().size(), 1u);
+    f->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(closes, 1);
+    delete f;
+}
+
+}  // namespace

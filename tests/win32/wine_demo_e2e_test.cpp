@@ -1,0 +1,261 @@
+// The demo built for Windows, run under Wine on the private X server with a
+// window manager, driven and looked at as a user would.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "xharness.h"
+
+namespace {
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+// Wine starts its services with the first program: generous, only a hang fails.
+constexpr auto kWait = 40s;
+
+std::string Env(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+const std::string kBuild = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
+const std::string kExe = kBuild + "/demo/prozel-demo.exe";
+const std::string kWine = PROZEL_WINE_RUN;
+
+// A 24-bit bitmap of 8 x 8 pixels in one colour.
+void WriteBmp(const fs::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const int w = 8, h = 8, row = w * 3, size = 54 + row * h;
+    std::vector<std::uint8_t> d(size, 0);
+    auto put32 = [&](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    d[0] = 'B';
+    d[1] = 'M';
+    put32(2, size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    d[26] = 1;
+    d[28] = 24;
+    put32(34, row * h);
+    for (int i = 0; i < w * h; ++i) {
+        d[54 + 3 * i] = b;
+        d[55 + 3 * i] = g;
+        d[56 + 3 * i] = r;
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), size);
+}
+
+// Pixels in which channel `c` (0 red, 1 green, 2 blue) leads the other two
+// by a clear margin.
+std::size_t CountDominant(const xh::Image& img, int c) {
+    std::size_t n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const xh::Rgb p = img.At(x, y);
+            const int v[3] = {p.r, p.g, p.b};
+            if (v[c] > 60 && v[c] > v[(c + 1) % 3] + 40 && v[c] > v[(c + 2) % 3] + 40) ++n;
+        }
+    return n;
+}
+
+class WineDemo : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!xh::HaveDisplay()) GTEST_SKIP() << xh::kNoDisplayMessage;
+        ASSERT_TRUE(fs::exists(kExe)) << kExe << " is not built (cross build first)";
+        dir = fs::temp_directory_path() / ("prozel-wine-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        d.emplace();
+    }
+    // Starts the demo in `dir` with textures of the given colours; a colour
+    // of nullopt leaves that file out.
+    void Start(const std::vector<std::optional<xh::Rgb>>& colours) {
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            if (colours[i])
+                WriteBmp(dir / ("tekstura" + std::to_string(i + 1) + ".bmp"), colours[i]->r, colours[i]->g,
+                         colours[i]->b);
+        p = xh::Spawn(kWine, {kExe}, dir.string());
+        w = d->FindWindowByTitle("Prozel, OpenGL ", kWait);
+        ASSERT_TRUE(w) << p.Stderr();
+        first = d->Title(*w);
+        ASSERT_TRUE(first);
+    }
+    void StartDefault() { Start({xh::Rgb{200, 40, 40}, xh::Rgb{40, 200, 40}, xh::Rgb{40, 40, 200}}); }
+    void TearDown() override {
+        if (p.Running()) p.Kill();
+        d.reset();
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    bool Maximized() { return d->IsMaximized(*w); }
+    std::optional<xh::Image> Shot() { return d->Capture(*w); }
+
+    fs::path dir;
+    std::optional<xh::Display> d;
+    xh::Process p;
+    std::optional<xh::XWindow> w;
+    std::optional<std::string> first;
+};
+
+const std::string kPrefix = "Prozel, OpenGL ";
+
+TEST_F(WineDemo, FirstVisibleTitleCarriesTheVersion) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(first->rfind(kPrefix, 0), 0u) << *first;
+    EXPECT_GT(first->size(), kPrefix.size()) << "no GL version in " << *first;
+    // "Form1", the description's caption, never shows.
+    for (int i = 0; i < 30; ++i) {
+        auto t = d->Title(*w);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(*t, *first);
+        xh::Sleep(10ms);
+    }
+    EXPECT_FALSE(Maximized());
+    EXPECT_TRUE(d->FindWindowByTitle("prozel", 300ms) == std::nullopt) << "a box is open: " << p.Stderr();
+}
+
+TEST_F(WineDemo, EnterMaximisesAndASecondEnterRestores) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto before = d->ClientRect(*w);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_Return);
+    ASSERT_TRUE(xh::WaitUntil([&] { return Maximized(); }, kWait));
+    EXPECT_TRUE(xh::WaitUntil([&] { return d->ClientRect(*w).value_or(xh::Rect{}).w > before->w; }, kWait));
+    d->Tap(XK_Return);
+    ASSERT_TRUE(xh::WaitUntil([&] { return !Maximized(); }, kWait));
+    EXPECT_TRUE(xh::WaitUntil([&] { return d->ClientRect(*w).value_or(xh::Rect{}).w == before->w; }, kWait));
+}
+
+TEST_F(WineDemo, AltEnterDoesNotMaximise) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_Return, xh::kAlt);
+    xh::Sleep(500ms);
+    EXPECT_FALSE(Maximized());
+    // Plain Enter still does.
+    d->Tap(XK_Return);
+    EXPECT_TRUE(xh::WaitUntil([&] { return Maximized(); }, kWait));
+}
+
+TEST_F(WineDemo, EscapeExitsWithStatusZero) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_Escape);
+    const auto code = p.WaitExit(kWait);
+    ASSERT_TRUE(code) << "still running";
+    EXPECT_EQ(*code, 0) << p.Stderr();
+}
+
+TEST_F(WineDemo, F1OpensTheHelpBoxWhileTheCubeKeepsTurning) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_F1);
+    auto box = d->FindWindowByTitle("TProzel", kWait);
+    ASSERT_TRUE(box) << p.Stderr();
+    ASSERT_NE(*box, *w);
+    auto a = Shot();
+    xh::Sleep(300ms);
+    auto b = Shot();
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(xh::CountDifferent(*a, *b, 8), 100u) << "the cube stood still behind the box";
+    // Input to the main window is ignored while the box is open: the box's
+    // owner is disabled, so Escape and a click there do nothing.
+    d->Activate(*w);
+    xh::Sleep(200ms);
+    if (!d->HasFocus(*box)) d->Tap(XK_Escape);
+    d->Click(*w, {20, 20});
+    xh::Sleep(300ms);
+    ASSERT_TRUE(p.Running()) << "Escape reached the main window behind the box";
+    ASSERT_TRUE(d->IsMapped(*box));
+    // Return in the box closes it; the main window answers keys again.
+    ASSERT_TRUE(d->Focus(*box, kWait));
+    d->Tap(XK_Return);
+    ASSERT_TRUE(xh::WaitUntil([&] { return !d->IsMapped(*box); }, kWait));
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_Return);
+    EXPECT_TRUE(xh::WaitUntil([&] { return Maximized(); }, kWait));
+}
+
+TEST_F(WineDemo, LeftDragTurnsTheCube) {
+    StartDefault();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    const auto r = d->ClientRect(*w);
+    ASSERT_TRUE(r);
+    const xh::Point c{r->w / 2, r->h / 2};
+    // Pressing stops the turning: the picture holds still under the button.
+    d->MoveTo(*w, c);
+    d->ButtonDown(xh::kLeft);
+    auto held = d->WaitForStableCapture(*w, kWait, 200ms);
+    ASSERT_TRUE(held);
+    // Moving with the button down turns it by the distance.
+    for (int i = 1; i <= 10; ++i) {
+        d->MoveTo(*w, {c.x + 10 * i, c.y});
+        xh::Sleep(15ms);
+    }
+    auto turned = d->WaitForStableCapture(*w, kWait, 200ms);
+    d->ButtonUp(xh::kLeft);
+    ASSERT_TRUE(turned);
+    EXPECT_GT(xh::CountDifferent(*held, *turned, 16), 1000u) << "the drag did not turn the cube";
+}
+
+TEST_F(WineDemo, MissingTextureShowsItsBox) {
+    WriteBmp(dir / "tekstura1.bmp", 200, 40, 40);
+    WriteBmp(dir / "tekstura3.bmp", 40, 40, 200);
+    p = xh::Spawn(kWine, {kExe}, dir.string());
+    // The box comes while the form is built, titled with the application's
+    // title, before the main window is shown.
+    auto box = d->FindWindowByTitle("prozel", kWait);
+    ASSERT_TRUE(box) << p.Stderr();
+    EXPECT_EQ(d->Title(*box).value_or(""), "prozel");
+    EXPECT_FALSE(d->FindWindowByTitle("Prozel, OpenGL ", 300ms)) << "the main window came before the box";
+    ASSERT_TRUE(d->Focus(*box, kWait));
+    d->Tap(XK_Return);
+    // Then the form opens all the same.
+    w = d->FindWindowByTitle("Prozel, OpenGL ", kWait);
+    ASSERT_TRUE(w) << p.Stderr();
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    d->Tap(XK_Escape);
+    const auto code = p.WaitExit(kWait);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 0);
+}
+
+// The textures reach the faces: with every texture one colour, that colour
+// covers a good part of the window.
+TEST_F(WineDemo, PixelsShowTheTexturedFaces) {
+    const struct {
+        xh::Rgb colour;
+        int channel;
+    } cases[] = {{{220, 30, 30}, 0}, {{30, 220, 30}, 1}, {{30, 30, 220}, 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(xh::ToString(k.colour));
+        Start({k.colour, k.colour, k.colour});
+        ASSERT_FALSE(HasFatalFailure());
+        xh::Sleep(1s);  // past the first frames
+        auto img = Shot();
+        ASSERT_TRUE(img);
+        const std::size_t area = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+        EXPECT_GT(CountDominant(*img, k.channel), area / 20) << "texture colour missing";
+        for (int other = 0; other < 3; ++other) {
+            if (other != k.channel) EXPECT_LT(CountDominant(*img, other), area / 200);
+        }
+        p.Kill();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+}
+
+}  // namespace
