@@ -43,6 +43,10 @@ public:
     Display& operator=(const Display&) = delete;
 
     _XDisplay* Raw() const { return dpy_; }
+    XWindow Root() const { return root_; }
+    // Round trip to the server: everything sent so far (including XTest
+    // input) has been processed by it.
+    void Sync();
     int ScreenWidth() const;
     int ScreenHeight() const;
 
@@ -62,10 +66,15 @@ public:
     std::vector<XWindow> OtherWindowsOfPid(XWindow w);
     // Waits for a mapped top-level client window whose title contains text.
     std::optional<XWindow> FindWindowByTitle(const std::string& text, Ms timeout);
+    // Every top-level client window on the display.
+    std::vector<XWindow> ClientWindows();
 
     // -- Reading window state (empty/false results for a window that is gone)
     // _NET_WM_NAME (UTF-8) or, failing that, WM_NAME.
     std::optional<std::string> Title(XWindow w);
+    // Waits until the title satisfies pred; returns the matching title.
+    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
+                                            Ms timeout);
     // The client area (inside the window's border) in root coordinates.
     std::optional<Rect> ClientRect(XWindow w);
     // _NET_FRAME_EXTENTS as set by the WM; nullopt if it set none.
@@ -113,6 +122,15 @@ public:
     // after a resize or an expose; returns the last one (nullopt on timeout).
     std::optional<Image> WaitForStableCapture(XWindow w, Ms timeout, Ms gap = Ms(50));
 
+    // -- Lower-level steps, for programs whose input needs its own pacing
+    // (Wine's windows): focus, and a button held while the pointer moves.
+    bool HasFocus(XWindow w);
+    // Activates (focuses and raises) w; without a WM sets the input focus.
+    void Activate(XWindow w);
+    void MoveTo(XWindow w, Point p);
+    void ButtonDown(Button b);
+    void ButtonUp(Button b);
+
 private:
     // SDL drops a click that arrives within 10 ms of the FocusIn it processed,
     // so input sent right after focusing could be lost.
@@ -124,20 +142,13 @@ private:
     std::optional<std::string> StringProp(XWindow w, const char* name, const char* type);
     bool IsClient(XWindow w);
     void CollectClients(XWindow w, bool underRoot, std::vector<XWindow>& out);
-    std::vector<XWindow> ClientWindows();
     std::optional<pid_t> PidOf(XWindow w);
     XWindow TransientFor(XWindow w);
-    bool HasFocus(XWindow w);
     bool WmSupports(const char* atom);
     void SendToRoot(XWindow w, const char* type, long d0, long d1, long d2, long d3, long d4);
-    // Activates (focuses and raises) w; without a WM sets the input focus.
-    void Activate(XWindow w);
 
     // Input (xh_input.cpp)
-    void MoveTo(XWindow w, Point p);
     void MoveToRoot(Point p);
-    void ButtonDown(Button b);
-    void ButtonUp(Button b);
     void KeyDown(unsigned long keysym, Mod mods);
     void KeyUp(unsigned long keysym, Mod mods);
     void ModKeys(Mod mods, bool down);

@@ -250,7 +250,9 @@ TEST_F(WineDemo, PixelsShowTheTexturedFaces) {
         const std::size_t area = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
         EXPECT_GT(CountDominant(*img, k.channel), area / 20) << "texture colour missing";
         for (int other = 0; other < 3; ++other) {
-            if (other != k.channel) EXPECT_LT(CountDominant(*img, other), area / 200);
+            if (other != k.channel) {
+                EXPECT_LT(CountDominant(*img, other), area / 200);
+            }
         }
         p.Kill();
         fs::remove_all(dir);
