@@ -7,12 +7,16 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "load_status.h"
 
 namespace textures {
 
@@ -29,6 +33,7 @@ public:
     // Shorter than asked only at the end of the data or on a read error.
     virtual std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t want) noexcept = 0;
 };
+
 
 class MemorySource final : public ByteSource {
 public:
@@ -48,11 +53,43 @@ private:
 struct DecodeLimits {
     std::uint32_t max_side = 65535;
     std::uint64_t max_pixels = std::uint64_t{1} << 28;
+    // A compressed file (RLE bitmap, JPEG) may claim only as much memory as
+    // its bytes can plausibly describe: its output and the decoder's buffers
+    // together at most claim_bytes_per_file_byte for each byte of the file,
+    // or claim_floor_bytes when that is more. Measured on real files, the
+    // most any needed was 58 bytes a byte (bench/textures/claims.sh).
+    std::uint64_t claim_floor_bytes = std::uint64_t{16} << 20;
+    std::uint64_t claim_bytes_per_file_byte = 512;
 
     bool Allows(std::uint64_t width, std::uint64_t height) const noexcept {
         return width <= max_side && height <= max_side && width * height <= max_pixels;
     }
+    // Whether a file of file_size bytes may make the loader allocate `bytes`.
+    bool AllowsClaim(std::uint64_t bytes, std::uint64_t file_size) const noexcept {
+        const std::uint64_t by_size = file_size > UINT64_MAX / claim_bytes_per_file_byte
+                                          ? UINT64_MAX
+                                          : file_size * claim_bytes_per_file_byte;
+        return bytes <= std::max(claim_floor_bytes, by_size);
+    }
 };
+
+inline std::string SizeText(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// The failures the limits give, worded alike for every decoder.
+inline Status TooLarge(std::uint64_t width, std::uint64_t height, const DecodeLimits& limits) {
+    return Fail(Reason::kTooLarge, SizeText(width, height) + " (at most " + std::to_string(limits.max_side) +
+                                       " a side and " + std::to_string(limits.max_pixels) + " in all)");
+}
+inline Status TooLargeForFile(std::uint64_t width, std::uint64_t height, std::uint64_t bytes,
+                              std::uint64_t file_size) {
+    return Fail(Reason::kTooLargeForFile, SizeText(width, height) + " needing " + std::to_string(bytes) +
+                                              " bytes, claimed by a file of " + std::to_string(file_size));
+}
+inline Status OutOfMemory(std::uint64_t width, std::uint64_t height) {
+    return Fail(Reason::kOutOfMemory, "no room for " + SizeText(width, height));
+}
 
 // The loader's output form: width * height pixels, R, G, B, 255 in memory,
 // top row first.
