@@ -60,6 +60,14 @@ struct DecodeLimits {
     // most any needed was 58 bytes a byte (bench/textures/claims.sh).
     std::uint64_t claim_floor_bytes = std::uint64_t{16} << 20;
     std::uint64_t claim_bytes_per_file_byte = 512;
+    // The scans of a JPEG may cost jpeg_scan_passes full passes over the
+    // picture (every block with all 64 coefficients, see kJpegBlockCost), or
+    // jpeg_scan_work_floor block coefficients (about 20 ms) when that is
+    // more, so little pictures may have many scans. libjpeg's own scripts
+    // cost 4 (colour) to 4.5 (grey) passes; at the pixel cap the budget
+    // stops a bomb after about a second.
+    std::uint64_t jpeg_scan_passes = 5;
+    std::uint64_t jpeg_scan_work_floor = std::uint64_t{1} << 26;
 
     bool Allows(std::uint64_t width, std::uint64_t height) const noexcept {
         return width <= max_side && height <= max_side && width * height <= max_pixels;

@@ -164,12 +164,11 @@ void WatchScans(j_common_ptr common) {
     }
 }
 
-// The most scans may cost: a few full passes over every block, or a small
-// fixed amount of work for little pictures with many scans.
-std::uint64_t ScanBudget(j_decompress_ptr cinfo) {
+// The most all scans may cost, as the limits say.
+std::uint64_t ScanBudget(j_decompress_ptr cinfo, const DecodeLimits& limits) {
     std::uint64_t pass = 0;
     for (int i = 0; i < cinfo->num_components; ++i) pass += Blocks(cinfo->comp_info[i]) * (64 + kJpegBlockCost);
-    return std::max(pass * kJpegScanPasses, kJpegScanWorkFloor);
+    return std::max(pass * limits.jpeg_scan_passes, limits.jpeg_scan_work_floor);
 }
 
 // What libjpeg keeps for a picture read in several scans: one coefficient
@@ -279,7 +278,7 @@ bool Run(Decode& d, ByteSource& source, const DecodeLimits& limits) {
     // libjpeg allocates no more than the coefficients need; a file that would
     // make it want more fails instead of spilling to a backing store.
     cinfo->mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(2 * output_bytes + (8 << 20), LONG_MAX));
-    d.work.budget = ScanBudget(cinfo);
+    d.work.budget = std::max<std::uint64_t>(ScanBudget(cinfo, limits), 1);
 
     // A progressive file reads all its scans here.
     jpeg_start_decompress(cinfo);

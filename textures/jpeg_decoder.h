@@ -15,15 +15,12 @@ namespace textures {
 // More scans than this is a scan bomb, not a picture.
 constexpr int kMaxJpegScans = 500;
 
-// What the scans of a progressive file may cost, in block coefficients: a
-// scan costs, for every block of its components, kJpegBlockCost plus one
-// per coefficient of its band. All scans together may cost kJpegScanPasses
-// full passes (every coefficient of every block once), or
-// kJpegScanWorkFloor when that is more, so little pictures may have many
-// scans. libjpeg's own scripts cost about 3.3 passes.
-constexpr int kJpegBlockCost = 8;
-constexpr std::uint64_t kJpegScanPasses = 6;
-constexpr std::uint64_t kJpegScanWorkFloor = std::uint64_t{1} << 26;
+// What one scan of a progressive file costs: for every block of its
+// components, kJpegBlockCost plus one per coefficient of its band. Visiting
+// a block costs about as much as 64 coefficients of an end-of-band run
+// (measured at 16384 x 16384: 18 ns a block for a DC scan, 24 ns for an AC
+// scan of end-of-band runs). DecodeLimits says what all scans may cost.
+constexpr int kJpegBlockCost = 64;
 
 // Decodes the source into `out`. A failure (and `out` untouched) says why:
 // libjpeg's error and its message, a colour space not read, a size past the

@@ -381,3 +381,38 @@ TEST(BmpLimits, WidestRowLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// An RLE bitmap claims 4 bytes a pixel: it loads while that is at most
+// claim_bytes_per_file_byte for each byte of the file, or the floor.
+TEST(BmpClaims, RleOutputAgainstTheFileSize) {
+    struct {
+        int width, height;
+        std::uint64_t floor;
+        bool loads;
+    } const cases[] = {{16, 15, 0, true}, {16, 16, 0, false}, {16, 16, 1024, true}, {16, 17, 1024, false}};
+    for (const auto& c : cases) {
+        const Bytes f = Rle(8, c.width, c.height, {0, 1});  // 54 + 64 + 2 bytes
+        ASSERT_EQ(f.size(), 120u);
+        textures::DecodeLimits limits;
+        limits.claim_floor_bytes = c.floor;
+        limits.claim_bytes_per_file_byte = 8;  // 960 bytes, 240 pixels
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits).reason,
+                  c.loads ? Reason::kLoaded : Reason::kTooLargeForFile)
+            << c.width << " x " << c.height << ", floor " << c.floor;
+    }
+}
+
+// Uncompressed bitmaps hold every pixel, so no claim rule applies to them.
+TEST(BmpClaims, UncompressedBitmapsAreNotClaims) {
+    textures::DecodeLimits limits;
+    limits.claim_floor_bytes = 0;
+    limits.claim_bytes_per_file_byte = 1;
+    const Bytes f = Build({.width = 64, .height = 64, .bits = 1, .palette = {0, 0xFFFFFF}, .data = Bytes(64 * 8)});
+    textures::DecodedImage image;
+    EXPECT_TRUE(textures::DecodeBmp(f.data(), f.size(), image, limits).ok());
+}
+
+}  // namespace

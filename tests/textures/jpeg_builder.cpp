@@ -151,8 +151,14 @@ void Segment(std::vector<std::uint8_t>& f, int marker, const std::vector<std::ui
 
 }  // namespace
 
-std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans) {
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
+                                          std::size_t padding) {
     std::vector<std::uint8_t> f = {0xFF, 0xD8};
+    for (std::size_t left = padding; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(left, 65533);
+        Segment(f, 0xFE, std::vector<std::uint8_t>(n, ' '));
+        left -= n;
+    }
     std::vector<std::uint8_t> dqt = {0x00};
     dqt.resize(65, 1);
     Segment(f, 0xDB, dqt);

@@ -47,6 +47,9 @@ struct Scan {
 // coefficients zero. The picture is flat grey whatever the size, so the
 // file stays small: 4096 x 4096 costs about 2 KiB of data per DC scan and
 // 15 bytes per AC scan.
-std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans);
+// `padding` bytes of comment segments after the start make the file as
+// large as a hostile one would make itself to pass a size rule.
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
+                                          std::size_t padding = 0);
 
 }  // namespace jpegtest

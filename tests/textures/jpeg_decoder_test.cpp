@@ -268,3 +268,64 @@ TEST(JpegLimits, SideAndPixelCountAreCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// With no floor, the scans may cost jpeg_scan_passes full passes: libjpeg's
+// own scripts fit, and one scan more than the budget fails.
+TEST(JpegScanWork, TheBudgetIsAFewPasses) {
+    textures::DecodeLimits limits;
+    limits.jpeg_scan_work_floor = 0;
+    for (Colour colour : {Colour::Grey, Colour::YCbCr}) {
+        for (bool subsampled : {false, true}) {
+            const Bytes file = [&] {
+                jpegtest::Jpeg o;
+                o.width = o.height = 64;
+                o.colour = colour;
+                o.progressive = true;
+                o.subsampled = subsampled;
+                const int components = colour == Colour::Grey ? 1 : 3;
+                Bytes s(64 * 64 * components);
+                for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(i * 37 ^ i >> 5);
+                return jpegtest::Encode(o, s);
+            }();
+            textures::DecodedImage image;
+            EXPECT_TRUE(textures::DecodeJpeg(file.data(), file.size(), image, limits).ok())
+                << "libjpeg's script, " << (colour == Colour::Grey ? "grey" : "colour")
+                << (subsampled ? ", subsampled" : "");
+        }
+    }
+    // A DC scan costs 1 + 64 a block, a full AC band 63 + 64, the budget
+    // 5 x (64 + 64): four AC scans after the DC scan fit, five do not.
+    ASSERT_EQ(limits.jpeg_scan_passes, 5u);
+    ASSERT_EQ(textures::kJpegBlockCost, 64);
+    for (int ac_scans : {4, 5}) {
+        std::vector<jpegtest::Scan> scans = {{0, 0, 0, 0}};
+        scans.resize(1 + ac_scans, jpegtest::Scan{1, 63, 0, 0});
+        const Bytes file = jpegtest::ProgressiveGrey(64, 64, scans);
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
+                  ac_scans == 4 ? Reason::kLoaded : Reason::kScanWork)
+            << ac_scans << " AC scans";
+    }
+}
+
+// A baseline file claims exactly its output, 4 bytes a pixel: it loads while
+// that is at most claim_bytes_per_file_byte for each byte of the file.
+TEST(JpegClaims, OutputAgainstTheFileSize) {
+    jpegtest::Jpeg o;
+    o.width = o.height = 16;
+    const Bytes file = jpegtest::Encode(o, Bytes(16 * 16 * 3, 0x33));
+    const std::uint64_t ratio = (16 * 16 * 4 + file.size() - 1) / file.size();
+    for (std::uint64_t r : {ratio, ratio - 1}) {
+        textures::DecodeLimits limits;
+        limits.claim_floor_bytes = 0;
+        limits.claim_bytes_per_file_byte = r;
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
+                  r == ratio ? Reason::kLoaded : Reason::kTooLargeForFile)
+            << r << " bytes a byte, a file of " << file.size();
+    }
+}
+
+}  // namespace
