@@ -55,11 +55,20 @@ struct DecodeLimits {
     std::uint64_t max_pixels = std::uint64_t{1} << 28;
     // A compressed file (RLE bitmap, JPEG) may claim only as much memory as
     // its bytes can plausibly describe: its output and the decoder's buffers
-    // together at most claim_bytes_per_file_byte for each byte of the file,
-    // or claim_floor_bytes when that is more. Measured on real files, the
-    // most any needed was 58 bytes a byte (bench/textures/claims.sh).
+    // together may take claim_floor_bytes, or claim_bytes_per_file_byte for
+    // each of its first claim_knee bytes and claim_bytes_per_further_byte for
+    // each byte after them, when that is more. So no file under 64 KiB makes
+    // the loader allocate more than 64 MiB, and large smooth pictures, which
+    // compress best, still load. Measured on 948 files of real content
+    // (bench/textures/claims.sh: screenshots, plots, icons, wallpapers, each
+    // as cjpeg and an RLE8 encoder write them, and the bitmap suite): above
+    // the floor the most any claimed was 1036 bytes a byte (a 4096 x 4096
+    // wallpaper in 97 KB, greyscale progressive), allowed 1.9 times that;
+    // below it, up to 3526 (a flat 620 x 300 screenshot in 211 bytes).
     std::uint64_t claim_floor_bytes = std::uint64_t{16} << 20;
-    std::uint64_t claim_bytes_per_file_byte = 512;
+    std::uint64_t claim_bytes_per_file_byte = 1000;
+    std::uint64_t claim_knee = 64 * 1024;
+    std::uint64_t claim_bytes_per_further_byte = 4096;
     // The scans of a JPEG may cost jpeg_scan_passes full passes over the
     // picture (every block with all 64 coefficients, see kJpegBlockCost), or
     // jpeg_scan_work_floor block coefficients (about 20 ms) when that is
@@ -74,10 +83,14 @@ struct DecodeLimits {
     }
     // Whether a file of file_size bytes may make the loader allocate `bytes`.
     bool AllowsClaim(std::uint64_t bytes, std::uint64_t file_size) const noexcept {
-        const std::uint64_t by_size = file_size > UINT64_MAX / claim_bytes_per_file_byte
-                                          ? UINT64_MAX
-                                          : file_size * claim_bytes_per_file_byte;
-        return bytes <= std::max(claim_floor_bytes, by_size);
+        const std::uint64_t first = std::min(file_size, claim_knee), further = file_size - first;
+        return bytes <= claim_floor_bytes || bytes <= Times(first, claim_bytes_per_file_byte) ||
+               bytes - Times(first, claim_bytes_per_file_byte) <= Times(further, claim_bytes_per_further_byte);
+    }
+
+private:
+    static std::uint64_t Times(std::uint64_t a, std::uint64_t b) noexcept {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
     }
 };
 

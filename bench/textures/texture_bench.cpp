@@ -293,9 +293,16 @@ void Hostile(const fs::path& dir) {
                                       {1, 63, 1, 0}};
     add("libjpeg's grey script at 16384^2, padded to 3 MiB", "script16384.jpg",
         jpegtest::ProgressiveGrey(16384, 16384, script, padding), true);
+    // The most a file under 64 KiB may make the loader allocate: 3200^2 grey
+    // progressive, output and coefficients 62 MiB, in 65000 bytes.
+    {
+        auto f = jpegtest::ProgressiveGrey(3200, 3200, script);
+        add("libjpeg's grey script at 3200^2 in 65000 bytes", "small3200.jpg",
+            jpegtest::ProgressiveGrey(3200, 3200, script, 65000 - f.size() - 4), true);
+    }
 
     std::printf("hostile files: CPU time and peak memory added by one load\n");
-    double worst_cpu = 0;
+    double worst_cpu = 0, worst_loaded_cpu = 0;
     long worst_small_memory = 0;
     for (const Case& c : cases) {
         malloc_trim(0);
@@ -309,16 +316,19 @@ void Hostile(const fs::path& dir) {
         image.pixels.reset();
         std::error_code ec;
         const auto size = fs::is_regular_file(c.path) ? fs::file_size(c.path, ec) : 0;
-        std::printf("  %-52s %8zu B %7.3f s %8.1f MiB  %s\n", c.what.c_str(), static_cast<std::size_t>(size), cpu,
+        std::printf("  %-52s %9zu B %7.3f s %8.1f MiB  %s\n", c.what.c_str(), static_cast<std::size_t>(size), cpu,
                     peak / 1048576.0, textures::Describe(status).c_str());
         if (status.ok() != c.loads) std::printf("    UNEXPECTED: it should %s\n", c.loads ? "load" : "fail");
-        worst_cpu = std::max(worst_cpu, cpu);
+        (c.loads ? worst_loaded_cpu : worst_cpu) = std::max(c.loads ? worst_loaded_cpu : worst_cpu, cpu);
         if (size < 64 * 1024) worst_small_memory = std::max(worst_small_memory, peak);
     }
+    auto verdict = [](bool met) { return met ? "goal met" : "goal MISSED"; };
+    std::printf("worst CPU to reject a hostile file %.3f s (goal <= 2 s: %s)\n", worst_cpu, verdict(worst_cpu <= 2));
+    std::printf("worst CPU to load what a file may still claim %.3f s (goal <= 2 s: %s)\n", worst_loaded_cpu,
+                verdict(worst_loaded_cpu <= 2));
+    std::printf("worst peak memory of a file under 64 KiB %.1f MiB (goal <= 64 MiB: %s)\n",
+                worst_small_memory / 1048576.0, verdict(worst_small_memory <= 64l << 20));
     ::close(sock);
-    std::printf("worst CPU %.3f s (goal <= 2 s: %s); worst peak of a file under 64 KiB %.1f MiB (goal <= 64 MiB: %s)\n",
-                worst_cpu, worst_cpu <= 2 ? "goal met" : "goal MISSED", worst_small_memory / 1048576.0,
-                worst_small_memory <= 64l << 20 ? "goal met" : "goal MISSED");
 }
 
 }  // namespace

@@ -376,3 +376,36 @@ TEST_F(Loader, LargeFilesReadThroughTheWindowMatchMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The claim rule as a table: the floor, the ratio for the first bytes and the
+// steeper one beyond them.
+TEST(DecodeLimits, ClaimRule) {
+    textures::DecodeLimits small;
+    small.claim_floor_bytes = 50;
+    small.claim_bytes_per_file_byte = 2;
+    small.claim_knee = 100;
+    small.claim_bytes_per_further_byte = 10;
+    const textures::DecodeLimits defaults;
+    const struct {
+        const textures::DecodeLimits& limits;
+        std::uint64_t bytes, file_size;
+        bool allowed;
+    } cases[] = {
+        {small, 50, 0, true},     {small, 51, 0, false},   {small, 200, 100, true},   {small, 201, 100, false},
+        {small, 700, 150, true},  {small, 701, 150, false}, {small, UINT64_MAX, UINT64_MAX, true},
+        // No file under 64 KiB may claim more than 64 MiB ...
+        {defaults, std::uint64_t{64} << 20, 64 * 1024 - 1, false},
+        {defaults, std::uint64_t{16} << 20, 1, true},
+        // ... while the 4096 x 4096 wallpaper in 97253 bytes (greyscale
+        // progressive: output and coefficients) loads ...
+        {defaults, 100794496, 97253, true},
+        // ... and a 182 KB greyscale progressive file cannot claim 16384 x 16384.
+        {defaults, 1611137152, 182 * 1024, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.limits.AllowsClaim(c.bytes, c.file_size), c.allowed) << c.bytes << " bytes from " << c.file_size;
+}
+
+}  // namespace
