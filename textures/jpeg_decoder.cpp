@@ -275,9 +275,10 @@ bool Run(Decode& d, ByteSource& source, const DecodeLimits& limits) {
         d.failure = Fail(Reason::kNoScanData);
         return false;
     }
-    // libjpeg allocates no more than the coefficients need; a file that would
-    // make it want more fails instead of spilling to a backing store.
-    cinfo->mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(2 * output_bytes + (8 << 20), LONG_MAX));
+    // libjpeg may allocate what the claim counted and a little for its rows
+    // and tables; a file that would make it want more fails instead of
+    // spilling to a backing store.
+    cinfo->mem->max_memory_to_use = static_cast<long>(std::min<std::uint64_t>(claim + (16 << 20), LONG_MAX));
     d.work.budget = std::max<std::uint64_t>(ScanBudget(cinfo, limits), 1);
 
     // A progressive file reads all its scans here.

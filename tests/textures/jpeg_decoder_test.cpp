@@ -66,6 +66,7 @@ std::vector<ColourCase> ColourCases() {
         {"progressive greyscale", Options(Colour::Grey, true), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"Adobe CMYK", Options(Colour::Cmyk), adobe, cmyk_expected},
         {"Adobe YCCK", Options(Colour::Ycck), adobe, cmyk_expected},
+        {"progressive Adobe CMYK", Options(Colour::Cmyk, true), adobe, cmyk_expected},
         {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected},
     };
 }
