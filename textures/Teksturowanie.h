@@ -34,7 +34,7 @@
 //   plus the JPEG library's coefficient buffers) 16 MiB, or 1000 bytes for
 //   each of its first 64 KiB and 4096 for each byte beyond, when that is
 //   more: no file under 64 KiB makes the loader allocate more than 64 MiB.
-//   Measured on 948 files of real content (screenshots, plots, icons,
+//   Measured on 964 files of real content (screenshots, plots, icons,
 //   wallpapers as cjpeg and an RLE8 encoder write them, the bitmap suite):
 //   above 16 MiB the most any claimed was 1036 bytes a byte (a 4096 x 4096
 //   wallpaper in 97 KB), 1.9 times within the rule; all of them load. An

@@ -59,7 +59,7 @@ struct DecodeLimits {
     // each of its first claim_knee bytes and claim_bytes_per_further_byte for
     // each byte after them, when that is more. So no file under 64 KiB makes
     // the loader allocate more than 64 MiB, and large smooth pictures, which
-    // compress best, still load. Measured on 948 files of real content
+    // compress best, still load. Measured on 964 files of real content
     // (bench/textures/claims.sh: screenshots, plots, icons, wallpapers, each
     // as cjpeg and an RLE8 encoder write them, and the bitmap suite): above
     // the floor the most any claimed was 1036 bytes a byte (a 4096 x 4096

@@ -37,8 +37,9 @@ suite=$here/../../../shared/corpus/bmpsuite
 files=("$work"/*.jpg "$work"/*.bmp "$work"/big/*)
 [ -d "$suite" ] && files+=("$suite"/*/*.bmp)
 "$tool" "${files[@]}" >"$work/claims.txt" || status=$?
-sort -t$'\t' -k1 "$work/claims.txt" | awk '/B\/B/ { for (i = 1; i <= NF; i++) if ($i == "B/B") print $(i - 1), $0 }' |
-  sort -rn | head -n 15 | cut -d' ' -f2- | cut -c1-160
-echo
+echo "the 15 files that claim most for each byte:"
+sed -n '/^largest claim/q; p' "$work/claims.txt" |
+  awk '{ for (i = 1; i <= NF; i++) if ($i == "B/B") print $(i - 1), $0 }' | sort -rn | sed -n '1,15p' |
+  cut -d' ' -f2- | cut -c1-160
 sed -n '/^largest claim/,$p' "$work/claims.txt"
 exit "${status:-0}"
