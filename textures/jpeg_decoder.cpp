@@ -327,9 +327,4 @@ Status DecodeJpeg(ByteSource& source, DecodedImage& out, const DecodeLimits& lim
     return {};
 }
 
-Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits) {
-    MemorySource source(data, size);
-    return DecodeJpeg(source, out, limits);
-}
-
 }  // namespace textures

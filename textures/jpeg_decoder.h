@@ -29,6 +29,11 @@ constexpr int kJpegBlockCost = 64;
 // than the picture warrants, or no memory. Other warnings are ignored, so
 // data cut short after some scan data still loads what it has.
 Status DecodeJpeg(ByteSource& source, DecodedImage& out, const DecodeLimits& limits = {});
-Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits = {});
+
+inline Status DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out,
+                         const DecodeLimits& limits = {}) {
+    MemorySource source(data, size);
+    return DecodeJpeg(source, out, limits);
+}
 
 }  // namespace textures
