@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     textures::DecodedImage image;
-    if (textures::DecodeBmp(data, size, image, kFuzzLimits)) {
+    if (textures::DecodeBmp(data, size, image, kFuzzLimits).ok()) {
         // Touch every pixel, so a short or misplaced buffer shows.
         std::uint32_t all = 0xFF000000;
         for (std::size_t i = 0, n = std::size_t(image.width) * image.height; i < n; ++i) all &= image.pixels[i];

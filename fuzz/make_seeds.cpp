@@ -71,6 +71,13 @@ void Bitmaps(const fs::path& dir) {
     Save(dir / "rle4.bmp", bmptest::Build({.width = w, .height = h, .bits = 4, .compression = bmptest::kRle4,
                                            .palette = Palette(16), .data = rle4}));
     Save(dir / "empty.bmp", bmptest::Build({.width = 0, .height = 0}));
+    // Hostile: a few bytes of RLE that claim a large picture.
+    Save(dir / "rle8-claim.bmp", bmptest::Build({.width = 4096, .height = 4096, .bits = 8,
+                                                 .compression = bmptest::kRle8, .palette = Palette(16),
+                                                 .data = {0, 1}}));
+    Save(dir / "rle4-claim.bmp", bmptest::Build({.width = 4096, .height = 4096, .bits = 4,
+                                                 .compression = bmptest::kRle4, .palette = Palette(16),
+                                                 .data = {0, 1}}));
 }
 
 void Jpegs(const fs::path& dir) {
@@ -111,6 +118,30 @@ void Jpegs(const fs::path& dir) {
         o.quality = 75;
         Save(dir / (std::string(k.name) + ".jpg"), jpegtest::Encode(o, samples(k.components)));
     }
+    // Hostile: no scan data, scans that break the progression rules or cost
+    // too much, a colour space not read, a size the file cannot describe.
+    jpegtest::Jpeg o;
+    o.width = w;
+    o.height = h;
+    Bytes header_only = jpegtest::Encode(o, samples(3));
+    header_only.resize(jpegtest::FirstScanDataOffset(header_only));
+    Save(dir / "header-only.jpg", header_only);
+    using jpegtest::Scan;
+    const Scan dc{0, 0, 0, 0};
+    std::vector<Scan> refinements = {dc};
+    refinements.resize(40, Scan{1, 63, 1, 0});
+    Save(dir / "refinements-first.jpg", jpegtest::ProgressiveGrey(64, 64, refinements));
+    std::vector<Scan> again = {dc};
+    again.resize(40, Scan{1, 63, 0, 0});
+    Save(dir / "first-scan-again.jpg", jpegtest::ProgressiveGrey(64, 64, again));
+    Save(dir / "ac-before-dc.jpg", jpegtest::ProgressiveGrey(64, 64, {{1, 63, 0, 0}, dc}));
+    Save(dir / "script.jpg", jpegtest::ProgressiveGrey(48, 40, {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2},
+                                                                {1, 63, 2, 1}, {0, 0, 1, 0}, {1, 63, 1, 0}}));
+    Bytes claim = jpegtest::ProgressiveGrey(4096, 4096, {dc});
+    claim.resize(300);
+    Save(dir / "claim.jpg", claim);
+    o.colour = Colour::TwoComponents;
+    Save(dir / "two-components.jpg", jpegtest::Encode(o, samples(2)));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "bmp_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <initializer_list>
+#include <string>
 
 namespace textures {
 namespace {
@@ -51,16 +54,42 @@ struct Layout {
     std::uint64_t pixel_offset = 0;
 };
 
-bool ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
+// What a file that is not a bitmap looks like, for the failure's detail.
+std::string LooksLike(std::span<const std::uint8_t> start) {
+    auto starts = [&](std::initializer_list<std::uint8_t> magic) {
+        return start.size() >= magic.size() && std::equal(magic.begin(), magic.end(), start.begin());
+    };
+    if (start.empty()) return "an empty file";
+    if (starts({0x89, 'P', 'N', 'G'})) return "it is a PNG file";
+    if (starts({0xFF, 0xD8, 0xFF})) return "it is a JPEG file";
+    if (starts({'G', 'I', 'F', '8'})) return "it is a GIF file";
+    if (starts({'R', 'I', 'F', 'F'})) return "it is a RIFF (WebP?) file";
+    if (starts({'I', 'I', 42, 0}) || starts({'M', 'M', 0, 42})) return "it is a TIFF file";
+    return "no \"BM\" signature";
+}
+
+std::string CompressionName(std::uint32_t compression, bool os2v2) {
+    if (os2v2 && compression == 3) return "OS/2 Huffman 1D compression";
+    if (os2v2 && compression == 4) return "OS/2 RLE24 compression";
+    switch (compression) {
+        case 4: return "compression 4 (embedded JPEG)";
+        case 5: return "compression 5 (embedded PNG)";
+        default: return "compression " + std::to_string(compression);
+    }
+}
+
+Status ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
     const auto file_header = src.View(0, kFileHeaderSize + 4);
-    if (file_header.size() < kFileHeaderSize + 4) return false;
-    if (file_header[0] != 'B' || file_header[1] != 'M') return false;
+    if (file_header.size() < 2 || file_header[0] != 'B' || file_header[1] != 'M')
+        return Fail(Reason::kNotBitmap, LooksLike(file_header));
+    if (file_header.size() < kFileHeaderSize + 4) return Fail(Reason::kCutShort, "inside the file header");
     l.pixel_offset = U32(&file_header[10]);
     const std::uint32_t header_size = U32(&file_header[14]);
-    if (!IsKnownHeaderSize(header_size)) return false;
+    if (!IsKnownHeaderSize(header_size))
+        return Fail(Reason::kBitmapKind, "an info header of " + std::to_string(header_size) + " bytes");
 
     const auto h = src.View(kFileHeaderSize, header_size);
-    if (h.size() < header_size) return false;
+    if (h.size() < header_size) return Fail(Reason::kCutShort, "inside the info header");
     const bool os2v2 = header_size == 16 || header_size == 64;
     std::int64_t width, height;
     if (header_size == 12) {
@@ -77,40 +106,49 @@ bool ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
             l.palette_entries = U32(&h[32]);
         }
     }
-    if (width < 0 || height == INT_MIN) return false;
+    if (width < 0) return Fail(Reason::kBadBitmap, "a negative width");
+    if (height == INT_MIN) return Fail(Reason::kBadBitmap, "a height of -2147483648");
     if (height < 0) {
         l.top_down = true;
         height = -height;
     }
-    if ((width == 0) != (height == 0)) return false;
-    if (!limits.Allows(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height))) return false;
+    if ((width == 0) != (height == 0))
+        return Fail(Reason::kBadBitmap, "a width of " + std::to_string(width) + " with a height of " +
+                                            std::to_string(height));
+    if (!limits.Allows(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        return TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
     l.width = static_cast<std::uint32_t>(width);
     l.height = static_cast<std::uint32_t>(height);
 
+    // An embedded JPEG or PNG has no bit count of its own (0): name what it is.
+    if (!os2v2 && (l.compression == 4 || l.compression == 5))
+        return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
     switch (l.bits) {
         case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return false;
+        default: return Fail(Reason::kBitmapKind, std::to_string(l.bits) + " bits per pixel");
     }
     switch (l.compression) {
         case kBiRgb:
             break;
         case kBiRle8:
-            if (l.bits != 8) return false;
+            if (l.bits != 8) return Fail(Reason::kBitmapKind, "RLE8 at " + std::to_string(l.bits) + " bits per pixel");
             break;
         case kBiRle4:
-            if (l.bits != 4) return false;
+            if (l.bits != 4) return Fail(Reason::kBitmapKind, "RLE4 at " + std::to_string(l.bits) + " bits per pixel");
             break;
         case kBiBitfields:
         case kBiAlphaBitfields:
             // In an OS/2 2.x header 3 means Huffman 1D and 4 RLE24, which we do not read.
-            if (os2v2 || (l.bits != 16 && l.bits != 32)) return false;
+            if (os2v2) return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
+            if (l.bits != 16 && l.bits != 32)
+                return Fail(Reason::kBitmapKind, "bit fields at " + std::to_string(l.bits) + " bits per pixel");
             break;
         default:
-            return false;
+            return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
     }
     const bool bitfields = l.compression == kBiBitfields || l.compression == kBiAlphaBitfields;
     // Compressed bitmaps are always stored bottom-up.
-    if (l.top_down && l.compression != kBiRgb && !bitfields) return false;
+    if (l.top_down && l.compression != kBiRgb && !bitfields) return Fail(Reason::kBadBitmap, "a top-down RLE bitmap");
 
     l.palette_offset = kFileHeaderSize + header_size;
     if (bitfields) {
@@ -119,7 +157,7 @@ bool ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
             // fields, an alpha mask that is skipped.
             const std::size_t count = l.compression == kBiAlphaBitfields ? 16 : 12;
             const auto m = src.View(l.palette_offset, count);
-            if (m.size() < count) return false;
+            if (m.size() < count) return Fail(Reason::kCutShort, "inside the bit field masks");
             l.masks = {U32(&m[0]), U32(&m[4]), U32(&m[8])};
             l.palette_offset += count;
         } else {
@@ -131,7 +169,8 @@ bool ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
         l.masks = {0xFF0000, 0xFF00, 0xFF};
     }
     // The pixels may not start inside the headers.
-    return l.pixel_offset >= l.palette_offset;
+    if (l.pixel_offset < l.palette_offset) return Fail(Reason::kBadBitmap, "the pixels start inside the headers");
+    return {};
 }
 
 // Palette as output pixels; indices past the stored entries give black.
@@ -310,35 +349,45 @@ bool DecodeRle(ByteSource& src, const Layout& l, const std::array<std::uint32_t,
 
 }  // namespace
 
-bool DecodeBmp(ByteSource& source, DecodedImage& out, const DecodeLimits& limits) {
+Status DecodeBmp(ByteSource& source, DecodedImage& out, const DecodeLimits& limits) {
     Layout l;
-    if (!ReadLayout(source, limits, l)) return false;
+    if (Status s = ReadLayout(source, limits, l); !s.ok()) return s;
     std::array<std::uint32_t, 256> palette;
-    if (!ReadPalette(source, l, palette)) return false;
+    if (!ReadPalette(source, l, palette)) return Fail(Reason::kCutShort, "inside the palette");
 
     const std::uint64_t size = source.Size();
-    if (l.pixel_offset > size) return false;
+    if (l.pixel_offset > size) return Fail(Reason::kCutShort, "before the pixels start");
     const bool rle = l.compression == kBiRle8 || l.compression == kBiRle4;
-    if (!rle && l.height > 0) {
+    const std::uint64_t count = std::uint64_t{l.width} * l.height;
+    if (rle) {
+        // RLE may describe a large picture in few bytes, but not a huge one
+        // in a few: an end of bitmap at once would still cost the whole buffer.
+        if (!limits.AllowsClaim(count * 4, size)) return TooLargeForFile(l.width, l.height, count * 4, size);
+    } else if (l.height > 0) {
         // Check before allocating: the last row needs no padding after it.
         const std::uint64_t row_bytes = (std::uint64_t{l.width} * l.bits + 7) / 8;
         const std::uint64_t stride = (row_bytes + 3) & ~std::uint64_t{3};
-        if (size - l.pixel_offset < (l.height - 1) * stride + row_bytes) return false;
+        const std::uint64_t need = (l.height - 1) * stride + row_bytes;
+        if (size - l.pixel_offset < need)
+            return Fail(Reason::kCutShort, "the pixels need " + std::to_string(need) + " bytes, the file holds " +
+                                               std::to_string(size - l.pixel_offset));
     }
 
-    const std::uint64_t count = std::uint64_t{l.width} * l.height;
     std::unique_ptr<std::uint32_t[]> pixels(AllocatePixels(count));
-    if (!pixels) return false;
-    const bool ok = rle ? DecodeRle(source, l, palette, pixels.get())
-                        : DecodeUncompressed(source, l, palette, pixels.get());
-    if (!ok) return false;
+    if (!pixels) return OutOfMemory(l.width, l.height);
+    if (rle) {
+        if (!DecodeRle(source, l, palette, pixels.get()))
+            return Fail(Reason::kCutShort, "the RLE data ends before the picture does");
+    } else if (!DecodeUncompressed(source, l, palette, pixels.get())) {
+        return Fail(Reason::kCutShort, "while reading the pixels");
+    }
     out.pixels = std::move(pixels);
     out.width = static_cast<int>(l.width);
     out.height = static_cast<int>(l.height);
-    return true;
+    return {};
 }
 
-bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits) {
+Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits) {
     MemorySource source(data, size);
     return DecodeBmp(source, out, limits);
 }

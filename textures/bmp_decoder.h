@@ -10,10 +10,11 @@
 
 namespace textures {
 
-// Decodes the whole source into `out`; false (and `out` untouched) when the
-// file is not a bitmap we read, is cut short, breaks the limits or the
-// pixels cannot be allocated.
-bool DecodeBmp(ByteSource& source, DecodedImage& out, const DecodeLimits& limits = {});
-bool DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits = {});
+// Decodes the whole source into `out`. A failure (and `out` untouched) says
+// why: not a bitmap, a kind we do not read, a header that contradicts itself,
+// data cut short, a size past the limits (for RLE, also past what the file's
+// size can describe) or no memory for the pixels.
+Status DecodeBmp(ByteSource& source, DecodedImage& out, const DecodeLimits& limits = {});
+Status DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out, const DecodeLimits& limits = {});
 
 }  // namespace textures

@@ -7,14 +7,18 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+
+#include "load_status.h"
 
 namespace textures {
 
@@ -31,6 +35,7 @@ public:
     // Shorter than asked only at the end of the data or on a read error.
     virtual std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t want) noexcept = 0;
 };
+
 
 class MemorySource final : public ByteSource {
 public:
@@ -50,11 +55,64 @@ private:
 struct DecodeLimits {
     std::uint32_t max_side = 65535;
     std::uint64_t max_pixels = std::uint64_t{1} << 28;
+    // A compressed file (RLE bitmap, JPEG) may claim only as much memory as
+    // its bytes can plausibly describe: its output and the decoder's buffers
+    // together may take claim_floor_bytes, or claim_bytes_per_file_byte for
+    // each of its first claim_knee bytes and claim_bytes_per_further_byte for
+    // each byte after them, when that is more. So no file under 64 KiB makes
+    // the loader allocate more than 64 MiB, and large smooth pictures, which
+    // compress best, still load. Measured on 964 files of real content
+    // (bench/textures/claims.sh: screenshots, plots, icons, wallpapers, each
+    // as cjpeg and an RLE8 encoder write them, and the bitmap suite): above
+    // the floor the most any claimed was 1036 bytes a byte (a 4096 x 4096
+    // wallpaper in 97 KB, greyscale progressive), allowed 1.9 times that;
+    // below it, up to 3526 (a flat 620 x 300 screenshot in 211 bytes).
+    std::uint64_t claim_floor_bytes = std::uint64_t{16} << 20;
+    std::uint64_t claim_bytes_per_file_byte = 1000;
+    std::uint64_t claim_knee = 64 * 1024;
+    std::uint64_t claim_bytes_per_further_byte = 4096;
+    // The scans of a JPEG may cost jpeg_scan_passes full passes over the
+    // picture (every block with all 64 coefficients, see kJpegBlockCost), or
+    // jpeg_scan_work_floor block coefficients (about 20 ms) when that is
+    // more, so little pictures may have many scans. libjpeg's own scripts
+    // cost 4 (colour) to 4.5 (grey) passes; at the pixel cap the budget
+    // stops a bomb after about a second.
+    std::uint64_t jpeg_scan_passes = 5;
+    std::uint64_t jpeg_scan_work_floor = std::uint64_t{1} << 26;
 
     bool Allows(std::uint64_t width, std::uint64_t height) const noexcept {
         return width <= max_side && height <= max_side && width * height <= max_pixels;
     }
+    // Whether a file of file_size bytes may make the loader allocate `bytes`.
+    bool AllowsClaim(std::uint64_t bytes, std::uint64_t file_size) const noexcept {
+        const std::uint64_t first = std::min(file_size, claim_knee), further = file_size - first;
+        return bytes <= claim_floor_bytes || bytes <= Times(first, claim_bytes_per_file_byte) ||
+               bytes - Times(first, claim_bytes_per_file_byte) <= Times(further, claim_bytes_per_further_byte);
+    }
+
+private:
+    static std::uint64_t Times(std::uint64_t a, std::uint64_t b) noexcept {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    }
 };
+
+inline std::string SizeText(std::uint64_t width, std::uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// The failures the limits give, worded alike for every decoder.
+inline Status TooLarge(std::uint64_t width, std::uint64_t height, const DecodeLimits& limits) {
+    return Fail(Reason::kTooLarge, SizeText(width, height) + " (at most " + std::to_string(limits.max_side) +
+                                       " a side and " + std::to_string(limits.max_pixels) + " in all)");
+}
+inline Status TooLargeForFile(std::uint64_t width, std::uint64_t height, std::uint64_t bytes,
+                              std::uint64_t file_size) {
+    return Fail(Reason::kTooLargeForFile, SizeText(width, height) + " needing " + std::to_string(bytes) +
+                                              " bytes, claimed by a file of " + std::to_string(file_size));
+}
+inline Status OutOfMemory(std::uint64_t width, std::uint64_t height) {
+    return Fail(Reason::kOutOfMemory, "no room for " + SizeText(width, height));
+}
 
 // The loader's output form: width * height pixels, R, G, B, 255 in memory,
 // top row first.

@@ -6,23 +6,33 @@
 #include <string>
 
 #include "decoded_image.h"
+#include "load_status.h"
 
 namespace textures {
 
 class FileSource final : public ByteSource {
 public:
+    // Opens without blocking: a FIFO with no writer, a device or a socket
+    // fails at once instead of hanging in open().
     explicit FileSource(const std::string& path) noexcept;
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    // False when the file could not be opened as a regular file.
+    // False when the file could not be opened as a regular file; Status()
+    // then says why.
     bool IsOpen() const noexcept { return fd_ >= 0 && buffer_; }
+    const textures::Status& Status() const noexcept { return status_; }
+    // A read failed (as opposed to the file simply ending); the system's error.
+    int ReadError() const noexcept { return read_error_; }
+
     std::uint64_t Size() const noexcept override { return size_; }
     std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t want) noexcept override;
 
 private:
     int fd_ = -1;
+    textures::Status status_;
+    int read_error_ = 0;
     std::uint64_t size_ = 0;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::uint64_t window_offset_ = 0;

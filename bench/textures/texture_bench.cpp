@@ -2,6 +2,8 @@
 // bitmap, both made here, beside djpeg (run as a process and, to leave out
 // process start-up, libjpeg driven in process the way djpeg drives it) and
 // stb_image; then measures the peak memory each load adds beyond its output.
+// Last, the CPU time and peak memory of every hostile file: special files,
+// bombs of memory and of scan work, against the goals of 2 s and 64 MiB.
 //   texture_bench [RUNS]
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,10 @@
 
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +30,10 @@
 #include <stb/stb_image.h>
 
 #include "Teksturowanie.h"
+#include "bmp_builder.h"
+#include "jpeg_builder.h"
+#include "jpeg_decoder.h"
+#include "loader.h"
 
 extern char** environ;
 
@@ -201,6 +211,126 @@ void* OurLoadKept(const fs::path& path) {
     return WczytajTeksture(path.string(), w, h);
 }
 
+double CpuSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void Save(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files made to hang the loader, to make it allocate gigabytes or spend
+// minutes; each is loaded once, and the worst CPU time and peak memory over
+// all of them is set against the goals.
+void Hostile(const fs::path& dir) {
+    using jpegtest::Scan;
+    const Scan dc{0, 0, 0, 0}, refine{1, 63, 1, 0}, again{1, 63, 0, 0};
+    auto scans = [&](std::size_t count, Scan each) {
+        std::vector<Scan> v = {dc};
+        v.resize(count, each);
+        return v;
+    };
+    struct Case {
+        std::string what;
+        fs::path path;
+        bool loads = false;  // the largest picture a file of its kind may still get decoded
+    };
+    std::vector<Case> cases;
+    auto add = [&](std::string what, const std::string& name, const std::vector<std::uint8_t>& bytes,
+                   bool loads = false) {
+        Save(dir / name, bytes);
+        cases.push_back({std::move(what), dir / name, loads});
+    };
+
+    ::mkfifo((dir / "fifo.bmp").c_str(), 0600);
+    cases.push_back({"FIFO with no writer", dir / "fifo.bmp"});
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (dir / "socket.bmp").string();
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    cases.push_back({"socket", socket_path});
+    cases.push_back({"/dev/zero", "/dev/zero"});
+
+    add("RLE8 16384^2, end of bitmap at once", "rle.bmp",
+        bmptest::Build({.width = 16384, .height = 16384, .bits = 8, .compression = bmptest::kRle8,
+                        .palette = std::vector<std::uint32_t>(256, 0x808080), .data = {0, 1}}));
+    {
+        auto f = jpegtest::ProgressiveGrey(16384, 16384, {dc});
+        f.resize(244);
+        add("progressive 16384^2 in 244 bytes", "tiny.jpg", f);
+    }
+    {
+        jpegtest::Jpeg o;
+        o.width = o.height = 64;
+        auto f = jpegtest::Encode(o, std::vector<std::uint8_t>(64 * 64 * 3, 0x80));
+        f.resize(jpegtest::FirstScanDataOffset(f));
+        add("JPEG ending after its header", "header.jpg", f);
+    }
+    add("scan bomb 4096^2, 500 refinements, no first scan", "bomb4096.jpg",
+        jpegtest::ProgressiveGrey(4096, 4096, scans(501, refine)));
+    add("scan bomb 16384^2, 500 refinements, no first scan", "bomb16384.jpg",
+        jpegtest::ProgressiveGrey(16384, 16384, scans(501, refine)));
+    add("scan bomb 1024^2 (claim allowed), 500 refinements", "bomb1024.jpg",
+        jpegtest::ProgressiveGrey(1024, 1024, scans(501, refine)));
+    add("first scan repeated 499 times, 1024^2", "again1024.jpg",
+        jpegtest::ProgressiveGrey(1024, 1024, scans(500, again)));
+    add("DC scan repeated 500 times, 1024^2", "dc1024.jpg",
+        jpegtest::ProgressiveGrey(1024, 1024, std::vector<Scan>(500, dc)));
+    // Padded with comments to the size the claim rule asks for 16384^2, so
+    // the scan budget alone stops it: the most work a file can cost.
+    const std::size_t padding = 3u << 20;
+    add("first scan repeated, 16384^2 padded to 3 MiB", "again16384.jpg",
+        jpegtest::ProgressiveGrey(16384, 16384, scans(500, again), padding));
+    add("DC scan repeated, 16384^2 padded to 3 MiB", "dc16384.jpg",
+        jpegtest::ProgressiveGrey(16384, 16384, std::vector<Scan>(500, dc), padding));
+    // libjpeg's own script for a grey picture, at the pixel cap: it loads.
+    const std::vector<Scan> script = {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2}, {1, 63, 2, 1}, {0, 0, 1, 0},
+                                      {1, 63, 1, 0}};
+    add("libjpeg's grey script at 16384^2, padded to 3 MiB", "script16384.jpg",
+        jpegtest::ProgressiveGrey(16384, 16384, script, padding), true);
+    // The most a file under 64 KiB may make the loader allocate: 3200^2 grey
+    // progressive, output and coefficients 62 MiB, in 65000 bytes.
+    {
+        auto f = jpegtest::ProgressiveGrey(3200, 3200, script);
+        add("libjpeg's grey script at 3200^2 in 65000 bytes", "small3200.jpg",
+            jpegtest::ProgressiveGrey(3200, 3200, script, 65000 - f.size() - 4), true);
+    }
+
+    std::printf("hostile files: CPU time and peak memory added by one load\n");
+    double worst_cpu = 0, worst_loaded_cpu = 0;
+    long worst_small_memory = 0;
+    for (const Case& c : cases) {
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = StatusKb("VmRSS:");
+        const double start = CpuSeconds();
+        textures::DecodedImage image;
+        const textures::Status status = textures::LoadFile(c.path.string(), image);
+        const double cpu = CpuSeconds() - start;
+        const long peak = (StatusKb("VmHWM:") - before) * 1024;
+        image.pixels.reset();
+        std::error_code ec;
+        const auto size = fs::is_regular_file(c.path) ? fs::file_size(c.path, ec) : 0;
+        std::printf("  %-52s %9zu B %7.3f s %8.1f MiB  %s\n", c.what.c_str(), static_cast<std::size_t>(size), cpu,
+                    peak / 1048576.0, textures::Describe(status).c_str());
+        if (status.ok() != c.loads) std::printf("    UNEXPECTED: it should %s\n", c.loads ? "load" : "fail");
+        (c.loads ? worst_loaded_cpu : worst_cpu) = std::max(c.loads ? worst_loaded_cpu : worst_cpu, cpu);
+        if (size < 64 * 1024) worst_small_memory = std::max(worst_small_memory, peak);
+    }
+    auto verdict = [](bool met) { return met ? "goal met" : "goal MISSED"; };
+    std::printf("worst CPU to reject a hostile file %.3f s (goal <= 2 s: %s)\n", worst_cpu, verdict(worst_cpu <= 2));
+    std::printf("worst CPU to load what a file may still claim %.3f s (goal <= 2 s: %s)\n", worst_loaded_cpu,
+                verdict(worst_loaded_cpu <= 2));
+    std::printf("worst peak memory of a file under 64 KiB %.1f MiB (goal <= 64 MiB: %s)\n",
+                worst_small_memory / 1048576.0, verdict(worst_small_memory <= 64l << 20));
+    ::close(sock);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +385,8 @@ int main(int argc, char** argv) {
                 mem_bmp / buffer, verdict(mem_bmp <= 1.1 * buffer));
     std::printf("       bitmap stb_image       %6.1f MB = %.3f x buffer\n", mem_stb / 1e6, mem_stb / buffer);
 
+    std::printf("\n");
+    Hostile(dir);
     fs::remove_all(dir);
     return 0;
 }

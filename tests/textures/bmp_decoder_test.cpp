@@ -184,7 +184,8 @@ class BmpDecodes : public testing::TestWithParam<GoodCase> {};
 TEST_P(BmpDecodes, ToTheExpectedPixels) {
     const GoodCase& c = GetParam();
     textures::DecodedImage image;
-    ASSERT_TRUE(textures::DecodeBmp(c.file.data(), c.file.size(), image));
+    const textures::Status status = textures::DecodeBmp(c.file.data(), c.file.size(), image);
+    ASSERT_TRUE(status.ok()) << testing::PrintToString(status);
     ASSERT_NE(image.pixels, nullptr);
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
@@ -239,9 +240,14 @@ std::vector<GoodCase> RleCases() {
 
 INSTANTIATE_TEST_SUITE_P(Rle, BmpDecodes, testing::ValuesIn(RleCases()));
 
+using textures::Reason;
+
+// Each bad file names the reason it must fail with, so one rejected for
+// another reason fails its test.
 struct BadCase {
     std::string name;
     Bytes file;
+    Reason reason;
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -250,7 +256,7 @@ Bmp Valid() { return {.width = 3, .height = 2, .data = Rows(kColours, 24)}; }
 
 std::vector<BadCase> BadCases() {
     std::vector<BadCase> c;
-    auto add = [&](std::string name, Bytes f) { c.push_back({std::move(name), std::move(f)}); };
+    auto add = [&](std::string name, Bytes f, Reason reason) { c.push_back({std::move(name), std::move(f), reason}); };
     auto with = [](auto change) {
         Bmp b = Valid();
         change(b);
@@ -258,72 +264,83 @@ std::vector<BadCase> BadCases() {
     };
     const Bytes valid = Build(Valid());
 
-    add("an empty file", {});
+    add("an empty file", {}, Reason::kNotBitmap);
     {
         Bytes f = valid;
         f[1] = 'A';
-        add("a signature other than BM", f);
+        add("a signature other than BM", f, Reason::kNotBitmap);
     }
-    add("only the file header", WithSize(valid, 14));
-    add("the info header cut short", WithSize(valid, 30));
+    add("a PNG file", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, Reason::kNotBitmap);
+    add("only the signature", WithSize(valid, 2), Reason::kCutShort);
+    add("only the file header", WithSize(valid, 14), Reason::kCutShort);
+    add("the info header cut short", WithSize(valid, 30), Reason::kCutShort);
     for (std::uint32_t size : {0u, 20u, 44u, 66u, 128u}) {
         Bytes f = valid;
         f[14] = static_cast<std::uint8_t>(size);
-        add("an unknown header size " + std::to_string(size), f);
+        add("an unknown header size " + std::to_string(size), f, Reason::kBitmapKind);
     }
     for (std::uint16_t bits : {0, 2, 3, 15, 64})
         add("bit count " + std::to_string(bits), with([&](Bmp& b) {
                 b.bits = bits;
                 b.data.resize(4096);
-            }));
+            }), Reason::kBitmapKind);
     for (std::uint32_t compression : {4u, 5u, 6u, 11u})
-        add("compression " + std::to_string(compression), with([&](Bmp& b) { b.compression = compression; }));
-    add("RLE8 at 24 bits", with([](Bmp& b) { b.compression = bmptest::kRle8; }));
-    add("RLE4 at 8 bits", Build(Paletted(8, kIndices8, Palette(4)))  // patched below
-    );
+        add("compression " + std::to_string(compression), with([&](Bmp& b) { b.compression = compression; }),
+            Reason::kBitmapKind);
+    add("RLE8 at 24 bits", with([](Bmp& b) { b.compression = bmptest::kRle8; }), Reason::kBitmapKind);
+    add("RLE4 at 8 bits", Build(Paletted(8, kIndices8, Palette(4))), Reason::kBitmapKind);  // patched below
     c.back().file[30] = bmptest::kRle4;
-    add("RLE8 at 4 bits", Build(Paletted(4, kIndices4, Palette(16))));
+    add("RLE8 at 4 bits", Build(Paletted(4, kIndices4, Palette(16))), Reason::kBitmapKind);
     c.back().file[30] = bmptest::kRle8;
     add("bit fields at 24 bits", with([](Bmp& b) {
             b.compression = bmptest::kBitfields;
             b.masks = {{0xFF0000, 0xFF00, 0xFF}};
-        }));
-    add("bit fields at 8 bits", Build(Masked(40, 8, {0xE0, 0x1C, 0x03}, kIndices8)));
+        }), Reason::kBitmapKind);
+    add("bit fields at 8 bits", Build(Masked(40, 8, {0xE0, 0x1C, 0x03}, kIndices8)), Reason::kBitmapKind);
     {
         // In an OS/2 2.x header compression 3 is Huffman 1D.
         Bmp b = Paletted(1, kIndices1, Palette(2));
         b.header_size = 64;
         b.compression = 3;
-        add("OS/2 Huffman", Build(b));
+        add("OS/2 Huffman", Build(b), Reason::kBitmapKind);
         b.compression = 4;
         b.bits = 24;
-        add("OS/2 RLE24", Build(b));
+        add("OS/2 RLE24", Build(b), Reason::kBitmapKind);
     }
-    add("bit field masks cut off", WithSize(Build(Masked(40, 16, {0xF800, 0x07E0, 0x1F}, {{0}})), 60));
-    add("width 0, height 2", with([](Bmp& b) { b.width = 0; }));
-    add("width 3, height 0", with([](Bmp& b) { b.height = 0; }));
-    add("negative width", with([](Bmp& b) { b.width = -3; }));
-    add("height INT_MIN", with([](Bmp& b) { b.height = INT_MIN; }));
-    add("width 65536", Build({.width = 65536, .data = Bytes(65536 * 3, 0x40)}));
-    add("height 65536, top-down", Build({.height = -65536, .data = Bytes(65536 * 4, 0x40)}));
+    add("bit field masks cut off", WithSize(Build(Masked(40, 16, {0xF800, 0x07E0, 0x1F}, {{0}})), 60),
+        Reason::kCutShort);
+    add("width 0, height 2", with([](Bmp& b) { b.width = 0; }), Reason::kBadBitmap);
+    add("width 3, height 0", with([](Bmp& b) { b.height = 0; }), Reason::kBadBitmap);
+    add("negative width", with([](Bmp& b) { b.width = -3; }), Reason::kBadBitmap);
+    add("height INT_MIN", with([](Bmp& b) { b.height = INT_MIN; }), Reason::kBadBitmap);
+    add("width 65536", Build({.width = 65536, .data = Bytes(65536 * 3, 0x40)}), Reason::kTooLarge);
+    add("height 65536, top-down", Build({.height = -65536, .data = Bytes(65536 * 4, 0x40)}), Reason::kTooLarge);
     {
         Bytes f = valid;
         bmptest::Put32(f, 10, 4000);
-        add("pixels past the end of the file", f);
+        add("pixels past the end of the file", f, Reason::kCutShort);
     }
-    add("pixels one byte short", WithSize(valid, valid.size() - 4));
-    add("pixels starting inside the headers", with([](Bmp& b) { b.data_offset = 40; }));
+    {
+        // The palette's declared entries run past the end of the file.
+        Bytes f = Build(Paletted(8, kIndices8, Palette(256)));
+        add("palette cut off", WithSize(f, 54 + 100), Reason::kCutShort);
+    }
+    add("pixels one byte short", WithSize(valid, valid.size() - 4), Reason::kCutShort);
+    add("pixels starting inside the headers", with([](Bmp& b) { b.data_offset = 40; }), Reason::kBadBitmap);
     add("RLE8 top-down", [] {
         Bytes f = Rle(8, 2, 1, {2, 1, 0, 1});
         bmptest::Put32(f, 22, static_cast<std::uint32_t>(-1));
         return f;
-    }());
-    add("RLE8 stream ends before the picture", Rle(8, 2, 2, {2, 1, 0, 0}));
-    add("RLE8 stream ends inside a pair", Rle(8, 2, 2, {2, 1, 0}));
-    add("RLE8 absolute run cut by the end of the file", Rle(8, 4, 1, {0, 4, 1, 2}));
-    add("RLE8 absolute run missing its padding", Rle(8, 4, 1, {0, 3, 1, 2, 3}));
-    add("RLE8 delta cut by the end of the file", Rle(8, 4, 2, {0, 2, 1}));
-    add("RLE4 absolute run cut by the end of the file", Rle(4, 6, 1, {0, 6, 0x12, 0x34}));
+    }(), Reason::kBadBitmap);
+    add("RLE8 stream ends before the picture", Rle(8, 2, 2, {2, 1, 0, 0}), Reason::kCutShort);
+    add("RLE8 stream ends inside a pair", Rle(8, 2, 2, {2, 1, 0}), Reason::kCutShort);
+    add("RLE8 absolute run cut by the end of the file", Rle(8, 4, 1, {0, 4, 1, 2}), Reason::kCutShort);
+    add("RLE8 absolute run missing its padding", Rle(8, 4, 1, {0, 3, 1, 2, 3}), Reason::kCutShort);
+    add("RLE8 delta cut by the end of the file", Rle(8, 4, 2, {0, 2, 1}), Reason::kCutShort);
+    add("RLE4 absolute run cut by the end of the file", Rle(4, 6, 1, {0, 6, 0x12, 0x34}), Reason::kCutShort);
+    // A few bytes that claim a gigabyte: end of bitmap at once.
+    add("RLE8 of 16384 x 16384 in a kilobyte", Rle(8, 16384, 16384, {0, 1}), Reason::kTooLargeForFile);
+    add("RLE4 of 16384 x 16384 in a kilobyte", Rle(4, 16384, 16384, {0, 1}), Reason::kTooLargeForFile);
     return c;
 }
 
@@ -334,7 +351,9 @@ TEST_P(BmpRejects, TheFile) {
     textures::DecodedImage image;
     image.width = 77;
     image.height = 88;
-    EXPECT_FALSE(textures::DecodeBmp(c.file.data(), c.file.size(), image));
+    const textures::Status status = textures::DecodeBmp(c.file.data(), c.file.size(), image);
+    EXPECT_EQ(status.reason, c.reason) << testing::PrintToString(status);
+    EXPECT_FALSE(textures::Describe(status).empty());
     EXPECT_EQ(image.pixels, nullptr);
     EXPECT_EQ(image.width, 77);
     EXPECT_EQ(image.height, 88);
@@ -347,16 +366,53 @@ TEST(BmpLimits, SideAndPixelCountAreCapped) {
     for (const auto& c : texturetest::kLimitCases) {
         const Bytes f = Build({.width = c.width, .height = c.height, .data = Bytes(c.height * ((c.width * 3 + 3) & ~3))});
         textures::DecodedImage image;
-        EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits), c.loads) << c.width << " x " << c.height;
+        EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits).reason,
+                  c.loads ? Reason::kLoaded : Reason::kTooLarge)
+            << c.width << " x " << c.height;
     }
 }
 
 TEST(BmpLimits, WidestRowLoads) {
     const Bytes f = Build({.width = 65535, .bits = 32, .data = Bytes(65535 * 4, 0x7F)});
     textures::DecodedImage image;
-    ASSERT_TRUE(textures::DecodeBmp(f.data(), f.size(), image));
+    ASSERT_TRUE(textures::DecodeBmp(f.data(), f.size(), image).ok());
     EXPECT_EQ(image.width, 65535);
     EXPECT_EQ(Rgb(image), std::vector<std::uint32_t>(65535, 0x7F7F7F));
+}
+
+}  // namespace
+
+namespace {
+
+// An RLE bitmap claims 4 bytes a pixel: it loads while that is at most
+// claim_bytes_per_file_byte for each byte of the file, or the floor.
+TEST(BmpClaims, RleOutputAgainstTheFileSize) {
+    struct {
+        int width, height;
+        std::uint64_t floor;
+        bool loads;
+    } const cases[] = {{16, 15, 0, true}, {16, 16, 0, false}, {16, 16, 1024, true}, {16, 17, 1024, false}};
+    for (const auto& c : cases) {
+        const Bytes f = Rle(8, c.width, c.height, {0, 1});  // 54 + 64 + 2 bytes
+        ASSERT_EQ(f.size(), 120u);
+        textures::DecodeLimits limits;
+        limits.claim_floor_bytes = c.floor;
+        limits.claim_bytes_per_file_byte = 8;  // 960 bytes, 240 pixels
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits).reason,
+                  c.loads ? Reason::kLoaded : Reason::kTooLargeForFile)
+            << c.width << " x " << c.height << ", floor " << c.floor;
+    }
+}
+
+// Uncompressed bitmaps hold every pixel, so no claim rule applies to them.
+TEST(BmpClaims, UncompressedBitmapsAreNotClaims) {
+    textures::DecodeLimits limits;
+    limits.claim_floor_bytes = 0;
+    limits.claim_bytes_per_file_byte = 1;
+    const Bytes f = Build({.width = 64, .height = 64, .bits = 1, .palette = {0, 0xFFFFFF}, .data = Bytes(64 * 8)});
+    textures::DecodedImage image;
+    EXPECT_TRUE(textures::DecodeBmp(f.data(), f.size(), image, limits).ok());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "Teksturowanie.h"
+#include "loader.h"
 #include "test_images.h"
 #include "test_support.h"
 
@@ -24,7 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuite = fs::path(PROZEL_SOURCE_DIR) / ".." / "shared" / "corpus" / "bmpsuite";
+// The shared folder sits beside the repository; a worktree in wt/ has it two
+// levels up.
+fs::path FindSuite() {
+    const fs::path source(PROZEL_SOURCE_DIR);
+    for (const fs::path& shared : {source / ".." / "shared", source / ".." / ".." / "shared"})
+        if (fs::exists(shared / "corpus" / "bmpsuite" / "index.tsv")) return shared / "corpus" / "bmpsuite";
+    return source / ".." / "shared" / "corpus" / "bmpsuite";
+}
+
+const fs::path kSuite = FindSuite();
 
 #define SKIP_WITHOUT_SUITE()                                                                          \
     if (!fs::exists(kSuite / "index.tsv"))                                                            \
@@ -139,6 +149,12 @@ std::set<std::string> FilesIn(const std::string& dir) {
     return files;
 }
 
+// The reason the loader gives for the file, as its line on standard error says it.
+std::string ReasonFor(const std::string& file) {
+    textures::DecodedImage image;
+    return textures::Describe(textures::LoadFile((kSuite / file).string(), image));
+}
+
 void ExpectFailedWithMessage(const std::string& file, const Loaded& got) {
     EXPECT_EQ(got.pixels, nullptr) << file;
     EXPECT_EQ(got.boxes, std::vector<std::string>{"Brak pliku tekstury " + (kSuite / file).string()}) << file;
@@ -173,12 +189,16 @@ struct Decision {
     Q outcome;
     const char* why;
     const char* reference = nullptr;  // the one that must match, of several
+    // For Q::Fails: the reason it fails with, as the loader reports it.
+    const char* reason = nullptr;
 };
 
 const std::map<std::string, Decision> kQuestionable = {
     {"q/pal1p1.bmp", {Q::Matches, "a 1-entry palette; index 1 lies past it and is black"}},
-    {"q/pal2.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read"}},
-    {"q/pal2color.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read"}},
+    {"q/pal2.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
+                    "unsupported bitmap kind: 2 bits per pixel"}},
+    {"q/pal2color.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
+                         "unsupported bitmap kind: 2 bits per pixel"}},
     {"q/pal4rlecut.bmp", {Q::Matches, "RLE4 ended early by end of bitmap: the rest is black", "pal4rlecut-b.png"}},
     {"q/pal4rletrns.bmp", {Q::Matches, "RLE4 deltas skip pixels: they are black", "pal4rletrns-b.png"}},
     {"q/pal8rlecut.bmp", {Q::Matches, "RLE8 ended early by end of bitmap: the rest is black", "pal8rlecut-b.png"}},
@@ -192,16 +212,20 @@ const std::map<std::string, Decision> kQuestionable = {
     {"q/pal8os2v2-16.bmp", {Q::Matches, "OS/2 2.x 16-byte header"}},
     {"q/pal8os2v2-sz.bmp", {Q::Matches, "OS/2 2.x header; the file size field is ignored"}},
     {"q/pal8os2v2-40sz.bmp", {Q::Matches, "a 40-byte header read as the info header; size field ignored"}},
-    {"q/pal1huffmsb.bmp", {Q::Fails, "OS/2 Huffman 1D compression is not read"}},
-    {"q/rgb24rle24.bmp", {Q::Fails, "OS/2 RLE24 compression is not read"}},
+    {"q/pal1huffmsb.bmp", {Q::Fails, "OS/2 Huffman 1D compression is not read", nullptr,
+                           "unsupported bitmap kind: OS/2 Huffman 1D compression"}},
+    {"q/rgb24rle24.bmp", {Q::Fails, "OS/2 RLE24 compression is not read", nullptr,
+                          "unsupported bitmap kind: OS/2 RLE24 compression"}},
     {"q/rgb16-231.bmp", {Q::Matches, "2-3-1 bit fields, scaled to 255"}},
     {"q/rgb16-3103.bmp", {Q::Matches, "3-10-3 bit fields, scaled to 255"}},
     {"q/rgb16faketrns.bmp", {Q::Matches, "the unused top bit is ignored"}},
     {"q/rgba16-1924.bmp", {Q::OpaqueMatches, "1-9-2 bit fields with 4 alpha bits; alpha ignored"}},
     {"q/rgba16-4444.bmp", {Q::OpaqueMatches, "4-4-4-4 bit fields; alpha ignored"}},
     {"q/rgba16-5551.bmp", {Q::OpaqueMatches, "5-5-5-1 bit fields; alpha ignored"}},
-    {"q/rgb24jpeg.bmp", {Q::Fails, "embedded JPEG (compression 4) is not read"}},
-    {"q/rgb24png.bmp", {Q::Fails, "embedded PNG (compression 5) is not read"}},
+    {"q/rgb24jpeg.bmp", {Q::Fails, "embedded JPEG (compression 4) is not read", nullptr,
+                         "unsupported bitmap kind: compression 4 (embedded JPEG)"}},
+    {"q/rgb24png.bmp", {Q::Fails, "embedded PNG (compression 5) is not read", nullptr,
+                        "unsupported bitmap kind: compression 5 (embedded PNG)"}},
     {"q/rgb24largepal.bmp", {Q::Matches, "a 300-entry palette in a 24-bit file is skipped"}},
     {"q/rgb24lprof.bmp", {Q::Matches, "v5 header with a linked colour profile, which is ignored"}},
     {"q/rgb32-111110.bmp", {Q::Within1, "11-11-10 bit fields, scaled to 255"}},
@@ -216,7 +240,8 @@ const std::map<std::string, Decision> kQuestionable = {
     {"q/rgba32-81284.bmp", {Q::OpaqueMatches, "8-12-8-4 bit fields; alpha ignored"}},
     {"q/rgba32abf.bmp", {Q::OpaqueMatches, "BI_ALPHABITFIELDS, masks after a 40-byte header; alpha ignored"}},
     {"q/rgba32h56.bmp", {Q::OpaqueMatches, "56-byte header holding the masks; alpha ignored"}},
-    {"q/rgba64.bmp", {Q::Fails, "64 bits per pixel is outside the bit counts we read"}},
+    {"q/rgba64.bmp", {Q::Fails, "64 bits per pixel is outside the bit counts we read", nullptr,
+                      "unsupported bitmap kind: 64 bits per pixel"}},
 };
 
 TEST(BmpSuite, EveryQuestionableFileDoesWhatWeDecided) {
@@ -234,6 +259,7 @@ TEST(BmpSuite, EveryQuestionableFileDoesWhatWeDecided) {
         const Q outcome = decision->second.outcome;
         if (outcome == Q::Fails) {
             ExpectFailedWithMessage(file, got);
+            EXPECT_EQ(ReasonFor(file), decision->second.reason);
             continue;
         }
         ASSERT_NE(got.pixels, nullptr);
@@ -258,15 +284,29 @@ TEST(BmpSuite, EveryQuestionableFileDoesWhatWeDecided) {
 
 // Bad files either load or fail with the message; the sanitizer build shows
 // that neither reads or writes out of bounds. Which one each does is pinned
-// here too, so a change of behaviour is seen.
-const std::map<std::string, bool> kBadLoads = {
-    {"b/badbitcount.bmp", false},  {"b/badbitssize.bmp", true},  {"b/baddens1.bmp", true},
-    {"b/baddens2.bmp", true},      {"b/badfilesize.bmp", true},  {"b/badheadersize.bmp", false},
-    {"b/badpalettesize.bmp", true}, {"b/badplanes.bmp", true},   {"b/badrle.bmp", true},
-    {"b/badrle4.bmp", true},       {"b/badrle4bis.bmp", true},   {"b/badrle4ter.bmp", true},
-    {"b/badrlebis.bmp", true},     {"b/badrleter.bmp", true},    {"b/badwidth.bmp", false},
-    {"b/pal8badindex.bmp", true},  {"b/reallybig.bmp", false},   {"b/rgb16-880.bmp", true},
-    {"b/rletopdown.bmp", false},   {"b/shortfile.bmp", false},
+// here too, so a change of behaviour is seen: "" loads, anything else is the
+// reason it fails with.
+const std::map<std::string, std::string> kBadLoads = {
+    {"b/badbitcount.bmp", "unsupported bitmap kind: 30000 bits per pixel"},
+    {"b/badbitssize.bmp", ""},
+    {"b/baddens1.bmp", ""},
+    {"b/baddens2.bmp", ""},
+    {"b/badfilesize.bmp", ""},
+    {"b/badheadersize.bmp", "unsupported bitmap kind: an info header of 66 bytes"},
+    {"b/badpalettesize.bmp", ""},
+    {"b/badplanes.bmp", ""},
+    {"b/badrle.bmp", ""},
+    {"b/badrle4.bmp", ""},
+    {"b/badrle4bis.bmp", ""},
+    {"b/badrle4ter.bmp", ""},
+    {"b/badrlebis.bmp", ""},
+    {"b/badrleter.bmp", ""},
+    {"b/badwidth.bmp", "bad bitmap: a negative width"},
+    {"b/pal8badindex.bmp", ""},
+    {"b/reallybig.bmp", "too large: 3000000 x 2000000 pixels (at most 65535 a side and 268435456 in all)"},
+    {"b/rgb16-880.bmp", ""},
+    {"b/rletopdown.bmp", "bad bitmap: a top-down RLE bitmap"},
+    {"b/shortfile.bmp", "cut short: the pixels need 1024 bytes, the file holds 211"},
 };
 
 TEST(BmpSuite, EveryBadFileLoadsOrFailsWithTheMessage) {
@@ -287,7 +327,10 @@ TEST(BmpSuite, EveryBadFileLoadsOrFailsWithTheMessage) {
         }
         const auto expected = kBadLoads.find(file);
         ASSERT_NE(expected, kBadLoads.end()) << "no expectation for this file";
-        EXPECT_EQ(got.pixels != nullptr, expected->second);
+        EXPECT_EQ(got.pixels != nullptr, expected->second.empty());
+        if (!expected->second.empty()) {
+            EXPECT_EQ(ReasonFor(file), expected->second);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "jpeg_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -60,12 +61,14 @@ std::vector<std::uint8_t> Encode(const Jpeg& o, const std::vector<std::uint8_t>&
             case Colour::YCbCr: cinfo.input_components = 3; cinfo.in_color_space = JCS_RGB; break;
             case Colour::Cmyk:
             case Colour::Ycck: cinfo.input_components = 4; cinfo.in_color_space = JCS_CMYK; break;
+            case Colour::TwoComponents: cinfo.input_components = 2; cinfo.in_color_space = JCS_UNKNOWN; break;
         }
         if (samples.size() != static_cast<std::size_t>(o.width) * o.height * cinfo.input_components)
             throw std::invalid_argument("sample count does not match the size");
         jpeg_set_defaults(&cinfo);
         if (o.colour == Colour::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
         if (o.colour == Colour::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
+        if (o.colour == Colour::TwoComponents) jpeg_set_colorspace(&cinfo, JCS_UNKNOWN);
         if (!o.adobe_marker) cinfo.write_Adobe_marker = FALSE;
         if (!o.subsampled)
             for (int i = 0; i < cinfo.num_components; ++i)
@@ -108,6 +111,94 @@ std::size_t FirstScanDataOffset(const std::vector<std::uint8_t>& f) {
         if (marker == 0xDA) return i;
     }
     throw std::runtime_error("no scan");
+}
+
+namespace {
+
+// Entropy-coded bits, most significant first, with 0xFF bytes stuffed.
+class BitWriter {
+public:
+    explicit BitWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    void Put(std::uint32_t bits, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            byte_ = static_cast<std::uint8_t>(byte_ << 1 | (bits >> i & 1));
+            if (++filled_ == 8) Flush();
+        }
+    }
+    // Pads the last byte with ones, as the standard asks.
+    void End() {
+        while (filled_ != 0) Put(1, 1);
+    }
+
+private:
+    void Flush() {
+        out_.push_back(byte_);
+        if (byte_ == 0xFF) out_.push_back(0x00);
+        byte_ = 0;
+        filled_ = 0;
+    }
+    std::vector<std::uint8_t>& out_;
+    std::uint8_t byte_ = 0;
+    int filled_ = 0;
+};
+
+void Segment(std::vector<std::uint8_t>& f, int marker, const std::vector<std::uint8_t>& body) {
+    const std::size_t length = body.size() + 2;
+    f.insert(f.end(), {0xFF, static_cast<std::uint8_t>(marker), static_cast<std::uint8_t>(length >> 8),
+                       static_cast<std::uint8_t>(length)});
+    f.insert(f.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
+                                          std::size_t padding) {
+    std::vector<std::uint8_t> f = {0xFF, 0xD8};
+    for (std::size_t left = padding; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(left, 65533);
+        Segment(f, 0xFE, std::vector<std::uint8_t>(n, ' '));
+        left -= n;
+    }
+    std::vector<std::uint8_t> dqt = {0x00};
+    dqt.resize(65, 1);
+    Segment(f, 0xDB, dqt);
+    Segment(f, 0xC2, {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+                      static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1, 0x11, 0});
+    // DC: one code, "0", for a difference of category 0.
+    std::vector<std::uint8_t> dht_dc = {0x00, 1};
+    dht_dc.resize(17, 0);
+    dht_dc.push_back(0x00);
+    Segment(f, 0xC4, dht_dc);
+    // AC: the fifteen end-of-band runs EOB0..EOB14, four bits each (code r
+    // for EOBr), so no code is all ones.
+    std::vector<std::uint8_t> dht_ac = {0x10, 0, 0, 0, 15};
+    dht_ac.resize(17, 0);
+    for (int r = 0; r < 15; ++r) dht_ac.push_back(static_cast<std::uint8_t>(r << 4));
+    Segment(f, 0xC4, dht_ac);
+
+    const std::uint64_t blocks = std::uint64_t((width + 7) / 8) * ((height + 7) / 8);
+    for (const Scan& s : scans) {
+        Segment(f, 0xDA, {1, 1, 0x00, static_cast<std::uint8_t>(s.Ss), static_cast<std::uint8_t>(s.Se),
+                          static_cast<std::uint8_t>(s.Ah << 4 | s.Al)});
+        BitWriter bits(f);
+        if (s.Ss == 0) {
+            // A first DC scan codes a zero difference per block ("0"); a
+            // refinement sends one correction bit per block.
+            for (std::uint64_t b = 0; b < blocks; ++b) bits.Put(0, 1);
+        } else {
+            for (std::uint64_t left = blocks; left > 0;) {
+                const std::uint64_t run = std::min<std::uint64_t>(left, 32767);
+                int r = 0;
+                while ((run >> (r + 1)) != 0) ++r;
+                bits.Put(static_cast<std::uint32_t>(r), 4);
+                bits.Put(static_cast<std::uint32_t>(run - (std::uint64_t{1} << r)), r);
+                left -= run;
+            }
+        }
+        bits.End();
+    }
+    f.insert(f.end(), {0xFF, 0xD9});
+    return f;
 }
 
 }  // namespace jpegtest

@@ -7,7 +7,7 @@
 
 namespace jpegtest {
 
-enum class Colour { Grey, Rgb, YCbCr, Cmyk, Ycck };
+enum class Colour { Grey, Rgb, YCbCr, Cmyk, Ycck, TwoComponents };
 
 struct Jpeg {
     int width = 8;
@@ -27,12 +27,29 @@ struct Jpeg {
     int scans = 0;
 };
 
-// `samples` holds width * height pixels of 1 (Grey), 3 (Rgb, YCbCr: given as
-// R, G, B) or 4 (Cmyk, Ycck: C, M, Y, K as stored) bytes.
+// `samples` holds width * height pixels of 1 (Grey), 2 (TwoComponents, a
+// colour space no decoder knows), 3 (Rgb, YCbCr: given as R, G, B) or 4
+// (Cmyk, Ycck: C, M, Y, K as stored) bytes.
 std::vector<std::uint8_t> Encode(const Jpeg& options, const std::vector<std::uint8_t>& samples);
 
 // Offset of the first byte after the header segments, the start of the
 // entropy-coded data of the first scan.
 std::size_t FirstScanDataOffset(const std::vector<std::uint8_t>& file);
+
+// One scan of a hand-made progressive file: its band and bit positions.
+struct Scan {
+    int Ss, Se, Ah, Al;
+};
+
+// A greyscale progressive file written by hand, for the files an encoder
+// never makes: its scans, in order, each with the least data that covers
+// every block (a zero DC difference per block, or end-of-band runs), all
+// coefficients zero. The picture is flat grey whatever the size, so the
+// file stays small: 4096 x 4096 costs about 2 KiB of data per DC scan and
+// 15 bytes per AC scan.
+// `padding` bytes of comment segments after the start make the file as
+// large as a hostile one would make itself to pass a size rule.
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
+                                          std::size_t padding = 0);
 
 }  // namespace jpegtest

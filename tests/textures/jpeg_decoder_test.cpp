@@ -16,6 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using jpegtest::Colour;
+using textures::Reason;
 using texturetest::Rgb;
 
 // Horizontal bands of 8 rows, each one flat sample value, so that lossy
@@ -65,6 +66,7 @@ std::vector<ColourCase> ColourCases() {
         {"progressive greyscale", Options(Colour::Grey, true), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"Adobe CMYK", Options(Colour::Cmyk), adobe, cmyk_expected},
         {"Adobe YCCK", Options(Colour::Ycck), adobe, cmyk_expected},
+        {"progressive Adobe CMYK", Options(Colour::Cmyk, true), adobe, cmyk_expected},
         {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected},
     };
 }
@@ -77,7 +79,8 @@ TEST_P(JpegDecodes, ToRgbWithOpaqueAlpha) {
     o.height = 8 * static_cast<int>(c.bands.size());
     const Bytes file = jpegtest::Encode(o, Bands(o.width, c.bands));
     textures::DecodedImage image;
-    ASSERT_TRUE(textures::DecodeJpeg(file.data(), file.size(), image));
+    const textures::Status status = textures::DecodeJpeg(file.data(), file.size(), image);
+    ASSERT_TRUE(status.ok()) << testing::PrintToString(status);
     ASSERT_EQ(image.width, o.width);
     ASSERT_EQ(image.height, o.height);
     const auto rgb = Rgb(image);
@@ -114,14 +117,17 @@ Bytes Photo(int width, int height, bool progressive = false) {
     return jpegtest::Encode(o, s);
 }
 
-TEST(JpegTruncated, AfterAnIntactHeaderStillLoads) {
+// Cut anywhere after some scan data it loads what it has; with no scan data
+// at all (the rejection table) it fails.
+TEST(JpegTruncated, AfterSomeScanDataStillLoads) {
     for (bool progressive : {false, true}) {
         const Bytes whole = Photo(256, 128, progressive);
         const std::size_t data = jpegtest::FirstScanDataOffset(whole);
-        for (std::size_t size : {data, data + 10, (data + whole.size()) / 2, whole.size() - 2}) {
+        for (std::size_t size : {data + 1, data + 10, (data + whole.size()) / 2, whole.size() - 2}) {
             const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
             textures::DecodedImage image;
-            ASSERT_TRUE(textures::DecodeJpeg(cut.data(), cut.size(), image))
+            const textures::Status status = textures::DecodeJpeg(cut.data(), cut.size(), image);
+            ASSERT_TRUE(status.ok()) << testing::PrintToString(status) << ", "
                 << (progressive ? "progressive" : "baseline") << ", " << size << " of " << whole.size() << " bytes";
             EXPECT_EQ(image.width, 256);
             EXPECT_EQ(image.height, 128);
@@ -133,16 +139,18 @@ TEST(JpegTruncated, KeepsTheRowsThatArrived) {
     const Bytes whole = Photo(256, 128);
     const std::size_t data = jpegtest::FirstScanDataOffset(whole);
     textures::DecodedImage full, half;
-    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), whole.size(), full));
-    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), (data + whole.size()) / 2, half));
+    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), whole.size(), full).ok());
+    ASSERT_TRUE(textures::DecodeJpeg(whole.data(), (data + whole.size()) / 2, half).ok());
     // The top rows come out as from the whole file, the bottom ones do not.
     for (int i = 0; i < 256 * 16; ++i) ASSERT_EQ(half.pixels[i], full.pixels[i]) << "pixel " << i;
     EXPECT_FALSE(std::equal(&half.pixels[256 * 112], &half.pixels[256 * 128], &full.pixels[256 * 112]));
 }
 
+// Each bad file names the reason it must fail with.
 struct BadCase {
     std::string name;
     Bytes file;
+    Reason reason;
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -166,15 +174,51 @@ std::vector<BadCase> BadCases() {
     Bytes garbage(600);
     std::srand(7);
     for (auto& b : garbage) b = static_cast<std::uint8_t>(std::rand());
+    const Bytes header_only(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data));
+    Bytes header_then_end = header_only;
+    header_then_end.insert(header_then_end.end(), {0xFF, 0xD9});
+    jpegtest::Jpeg two;
+    two.width = two.height = 8;
+    two.colour = Colour::TwoComponents;
+    using jpegtest::Scan;
+    const Scan dc{0, 0, 0, 0};
     return {
-        {"an empty file", {}},
-        {"only the start marker", {0xFF, 0xD8}},
-        {"a bitmap", bmptest::Build({.width = 2, .data = Bytes(8)})},
-        {"random bytes", garbage},
-        {"cut inside the header", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data / 2))},
-        {"cut before the first scan", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data - 12))},
-        {"more than 2^28 pixels", WithSof(photo, 20000, 20000)},
-        {"a width of 0", WithSof(photo, 0, 32)},
+        {"an empty file", {}, Reason::kBadJpeg},
+        {"only the start marker", {0xFF, 0xD8}, Reason::kBadJpeg},
+        {"a bitmap", bmptest::Build({.width = 2, .data = Bytes(8)}), Reason::kBadJpeg},
+        {"random bytes", garbage, Reason::kBadJpeg},
+        {"cut inside the header", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data / 2)),
+         Reason::kBadJpeg},
+        {"cut before the first scan", Bytes(photo.begin(), photo.begin() + static_cast<std::ptrdiff_t>(data - 12)),
+         Reason::kBadJpeg},
+        {"cut right after the first scan header", header_only, Reason::kNoScanData},
+        {"the end marker right after the first scan header", header_then_end, Reason::kNoScanData},
+        {"more than 2^28 pixels", WithSof(photo, 20000, 20000), Reason::kTooLarge},
+        {"a width of 0", WithSof(photo, 0, 32), Reason::kBadJpeg},
+        {"two components", jpegtest::Encode(two, Bytes(8 * 8 * 2, 0x40)), Reason::kJpegKind},
+        // Hostile files: a few bytes that claim gigabytes or minutes of work.
+        {"a baseline header claiming 16000 x 16000", WithSof(photo, 16000, 16000), Reason::kTooLargeForFile},
+        {"244 progressive bytes claiming 16384 x 16384", [] {
+             Bytes f = jpegtest::ProgressiveGrey(16384, 16384, {{0, 0, 0, 0}});
+             f.resize(244);
+             return f;
+         }(), Reason::kTooLargeForFile},
+        {"refinement scans with no first scan before them", [&] {
+             std::vector<Scan> scans = {dc};
+             scans.resize(500, Scan{1, 63, 1, 0});
+             return jpegtest::ProgressiveGrey(1024, 1024, scans);
+         }(), Reason::kBadProgression},
+        {"an AC scan before any DC scan", jpegtest::ProgressiveGrey(64, 64, {{1, 63, 0, 0}, dc}),
+         Reason::kBadProgression},
+        {"the same first scan over and over", [&] {
+             std::vector<Scan> scans = {dc};
+             scans.resize(400, Scan{1, 63, 0, 0});
+             return jpegtest::ProgressiveGrey(1024, 1024, scans);
+         }(), Reason::kScanWork},
+        {"DC scans over and over", [&] {
+             std::vector<Scan> scans(500, dc);
+             return jpegtest::ProgressiveGrey(1024, 1024, scans);
+         }(), Reason::kScanWork},
     };
 }
 
@@ -184,7 +228,11 @@ TEST_P(JpegRejects, TheFile) {
     const BadCase& c = GetParam();
     textures::DecodedImage image;
     image.width = 77;
-    EXPECT_FALSE(textures::DecodeJpeg(c.file.data(), c.file.size(), image));
+    const textures::Status status = textures::DecodeJpeg(c.file.data(), c.file.size(), image);
+    EXPECT_EQ(status.reason, c.reason) << testing::PrintToString(status);
+    if (c.reason == Reason::kBadJpeg) {
+        EXPECT_FALSE(status.detail.empty()) << "libjpeg's message";
+    }
     EXPECT_EQ(image.pixels, nullptr);
     EXPECT_EQ(image.width, 77);
 }
@@ -200,7 +248,8 @@ TEST(JpegScans, FiveHundredLoadAndMoreAreABomb) {
         o.scans = scans;
         const Bytes file = jpegtest::Encode(o, grey);
         textures::DecodedImage image;
-        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image), scans <= textures::kMaxJpegScans)
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image).reason,
+                  scans <= textures::kMaxJpegScans ? Reason::kLoaded : Reason::kScanWork)
             << scans << " scans";
     }
 }
@@ -213,7 +262,70 @@ TEST(JpegLimits, SideAndPixelCountAreCapped) {
         o.height = c.height;
         const Bytes file = jpegtest::Encode(o, Bytes(c.width * c.height * 3, 0x55));
         textures::DecodedImage image;
-        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits), c.loads) << c.width << " x " << c.height;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
+                  c.loads ? Reason::kLoaded : Reason::kTooLarge)
+            << c.width << " x " << c.height;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With no floor, the scans may cost jpeg_scan_passes full passes: libjpeg's
+// own scripts fit, and one scan more than the budget fails.
+TEST(JpegScanWork, TheBudgetIsAFewPasses) {
+    textures::DecodeLimits limits;
+    limits.jpeg_scan_work_floor = 0;
+    for (Colour colour : {Colour::Grey, Colour::YCbCr}) {
+        for (bool subsampled : {false, true}) {
+            const Bytes file = [&] {
+                jpegtest::Jpeg o;
+                o.width = o.height = 64;
+                o.colour = colour;
+                o.progressive = true;
+                o.subsampled = subsampled;
+                const int components = colour == Colour::Grey ? 1 : 3;
+                Bytes s(64 * 64 * components);
+                for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(i * 37 ^ i >> 5);
+                return jpegtest::Encode(o, s);
+            }();
+            textures::DecodedImage image;
+            EXPECT_TRUE(textures::DecodeJpeg(file.data(), file.size(), image, limits).ok())
+                << "libjpeg's script, " << (colour == Colour::Grey ? "grey" : "colour")
+                << (subsampled ? ", subsampled" : "");
+        }
+    }
+    // A DC scan costs 1 + 64 a block, a full AC band 63 + 64, the budget
+    // 5 x (64 + 64): four AC scans after the DC scan fit, five do not.
+    ASSERT_EQ(limits.jpeg_scan_passes, 5u);
+    ASSERT_EQ(textures::kJpegBlockCost, 64);
+    for (int ac_scans : {4, 5}) {
+        std::vector<jpegtest::Scan> scans = {{0, 0, 0, 0}};
+        scans.resize(1 + ac_scans, jpegtest::Scan{1, 63, 0, 0});
+        const Bytes file = jpegtest::ProgressiveGrey(64, 64, scans);
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
+                  ac_scans == 4 ? Reason::kLoaded : Reason::kScanWork)
+            << ac_scans << " AC scans";
+    }
+}
+
+// A baseline file claims exactly its output, 4 bytes a pixel: it loads while
+// that is at most claim_bytes_per_file_byte for each byte of the file.
+TEST(JpegClaims, OutputAgainstTheFileSize) {
+    jpegtest::Jpeg o;
+    o.width = o.height = 16;
+    const Bytes file = jpegtest::Encode(o, Bytes(16 * 16 * 3, 0x33));
+    const std::uint64_t ratio = (16 * 16 * 4 + file.size() - 1) / file.size();
+    for (std::uint64_t r : {ratio, ratio - 1}) {
+        textures::DecodeLimits limits;
+        limits.claim_floor_bytes = 0;
+        limits.claim_bytes_per_file_byte = r;
+        textures::DecodedImage image;
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
+                  r == ratio ? Reason::kLoaded : Reason::kTooLargeForFile)
+            << r << " bytes a byte, a file of " << file.size();
     }
 }
 

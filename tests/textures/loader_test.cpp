@@ -1,11 +1,19 @@
 // WczytajTeksture: files on disk, the choice of decoder by name, the failure
 // message and the out-parameters.
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +24,7 @@
 #include "file_name.h"
 #include "jpeg_builder.h"
 #include "jpeg_decoder.h"
+#include "loader.h"
 #include "test_support.h"
 
 namespace {
@@ -24,6 +33,37 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using texturetest::BoxRecorder;
 using texturetest::Rgb;
+using textures::Reason;
+
+// Everything written to standard error while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        file_ = std::tmpfile();
+        ::dup2(::fileno(file_), 2);
+    }
+    ~StderrCapture() { Restore(); }
+    std::string Text() {
+        Restore();
+        std::string text;
+        std::rewind(file_);
+        for (int c; (c = std::fgetc(file_)) != EOF;) text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
 
 TEST(ExtractFileExt, TakesTheLastDotOfTheLastComponent) {
     struct {
@@ -64,11 +104,18 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Loads and expects the failure: the one message, null, out-parameters kept.
-    void ExpectFailure(const std::string& path) {
+    // Loads and expects the failure: the one message, null, out-parameters
+    // kept, and on standard error the one line that gives the reason.
+    void ExpectFailure(const std::string& path, Reason reason) {
+        textures::DecodedImage image;
+        const textures::Status status = textures::LoadFile(path, image);
+        EXPECT_EQ(status.reason, reason) << path << ": " << testing::PrintToString(status);
+
         BoxRecorder boxes;
+        StderrCapture err;
         int w = -5, h = -6;
         std::uint32_t* pixels = WczytajTeksture(path, w, h);
+        EXPECT_EQ(err.Text(), textures::FailureLine(path, status));
         EXPECT_EQ(pixels, nullptr) << path;
         delete[] pixels;
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Brak pliku tekstury " + path});
@@ -134,20 +181,140 @@ TEST_F(Loader, ReadsEveryOtherNameAsABitmap) {
     }
 }
 
-TEST_F(Loader, JpegUnderACapitalExtensionFailsOnTheBitmapPath) { ExpectFailure(Write("t.JPG", SmallJpeg())); }
+TEST_F(Loader, JpegUnderACapitalExtensionFailsOnTheBitmapPath) {
+    ExpectFailure(Write("t.JPG", SmallJpeg()), Reason::kNotBitmap);
+}
 
-TEST_F(Loader, BitmapNamedJpgFailsInTheJpegDecoder) { ExpectFailure(Write("t.jpg", SmallBmp())); }
+TEST_F(Loader, BitmapNamedJpgFailsInTheJpegDecoder) { ExpectFailure(Write("t.jpg", SmallBmp()), Reason::kBadJpeg); }
 
-TEST_F(Loader, MissingFile) { ExpectFailure(Path("nie-ma.bmp")); }
+TEST_F(Loader, MissingFile) { ExpectFailure(Path("nie-ma.bmp"), Reason::kNotFound); }
 
-TEST_F(Loader, EmptyName) { ExpectFailure(""); }
+TEST_F(Loader, MissingDirectory) { ExpectFailure(Path("nie-ma/tekstura1.bmp"), Reason::kNotFound); }
+
+TEST_F(Loader, EmptyName) { ExpectFailure("", Reason::kNotFound); }
 
 TEST_F(Loader, Directory) {
     fs::create_directory(Path("kat.bmp"));
-    ExpectFailure(Path("kat.bmp"));
+    ExpectFailure(Path("kat.bmp"), Reason::kNotRegularFile);
 }
 
-TEST_F(Loader, EmptyFile) { ExpectFailure(Write("pusty.bmp", {})); }
+TEST_F(Loader, EmptyFile) { ExpectFailure(Write("pusty.bmp", {}), Reason::kNotBitmap); }
+
+TEST_F(Loader, UnreadableFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+    const std::string path = Write("zamknieta.bmp", SmallBmp());
+    fs::permissions(path, fs::perms::none);
+    ExpectFailure(path, Reason::kNotReadable);
+}
+
+TEST_F(Loader, SymlinkLoopIsNotReadable) {
+    fs::create_symlink(Path("b.bmp"), Path("a.bmp"));
+    fs::create_symlink(Path("a.bmp"), Path("b.bmp"));
+    ExpectFailure(Path("a.bmp"), Reason::kNotReadable);
+}
+
+// The reasons a user reads, one per kind of failure the loader tells apart.
+TEST_F(Loader, EachFailureSaysWhyOnStandardError) {
+    const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1};
+    Bytes two_bits = bmptest::Build({.width = 4, .bits = 2, .palette = {0, 0xFFFFFF, 0xFF, 0xFF00}, .data = Bytes(4)});
+    fs::create_directory(Path("kat.bmp"));
+    Bytes cut = SmallJpeg();
+    cut.resize(40);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {Path("nie-ma.bmp"), "not found"},
+        {Path("kat.bmp"), "not a regular file: a directory"},
+        {Write("png.bmp", png), "not a Windows bitmap: it is a PNG file"},
+        {Write("dwubitowa.bmp", two_bits), "unsupported bitmap kind: 2 bits per pixel"},
+        {Write("uciety.jpg", cut), "bad JPEG: "},
+        {Write("tekst\"owy\n.bmp", {'B'}), "not a Windows bitmap: no \"BM\" signature"},
+    };
+    for (const auto& c : cases) {
+        BoxRecorder boxes;
+        StderrCapture err;
+        int w = 0, h = 0;
+        EXPECT_EQ(WczytajTeksture(c.path, w, h), nullptr);
+        const std::string line = err.Text();
+        std::string quoted;
+        for (char ch : c.path) quoted += ch == '"' ? std::string("\\\"") : ch == '\n' ? std::string("\\x0A") : std::string(1, ch);
+        const std::string start = "prozel: texture \"" + quoted + "\": " + c.reason;
+        EXPECT_EQ(line.substr(0, start.size()), start) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << line;
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Brak pliku tekstury " + c.path});
+    }
+}
+
+TEST_F(Loader, LoadedFilesWriteNothingToStandardError) {
+    StderrCapture err;
+    int w = 0, h = 0;
+    delete[] WczytajTeksture(Write("t.bmp", SmallBmp()), w, h);
+    delete[] WczytajTeksture(Write("t.jpg", SmallJpeg()), w, h);
+    EXPECT_EQ(err.Text(), "");
+}
+
+// Files made to hang the loader, to make it allocate gigabytes or spend
+// minutes: each fails at once with the box and its own reason. The bound
+// only catches a hang.
+TEST_F(Loader, HostileFilesFailFast) {
+    using jpegtest::Scan;
+    const Scan dc{0, 0, 0, 0};
+    Bytes rle_bomb = bmptest::Build({.width = 16384, .height = 16384, .bits = 8, .compression = bmptest::kRle8,
+                                     .palette = std::vector<std::uint32_t>(256, 0x808080), .data = {0, 1}});
+    Bytes tiny_progressive = jpegtest::ProgressiveGrey(16384, 16384, {dc});
+    tiny_progressive.resize(244);
+    // 500 refinement scans with no first scan before them; the same first
+    // scan again and again, which breaks no rule libjpeg checks.
+    std::vector<Scan> bomb_scans = {dc};
+    bomb_scans.resize(501, Scan{1, 63, 1, 0});
+    std::vector<Scan> repeat_scans = {dc};
+    repeat_scans.resize(500, Scan{1, 63, 0, 0});
+    Bytes header_only = SmallJpeg();
+    header_only.resize(jpegtest::FirstScanDataOffset(header_only));
+
+    const std::string fifo = Path("fifo.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socket_path = Path("gniazdo.bmp");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const struct {
+        std::string path;
+        Reason reason;
+    } cases[] = {
+        {fifo, Reason::kNotRegularFile},
+        {socket_path, Reason::kNotRegularFile},
+        {"/dev/zero", Reason::kNotRegularFile},
+        {Write("rle-bomb.bmp", rle_bomb), Reason::kTooLargeForFile},
+        {Write("tiny-progressive.jpg", tiny_progressive), Reason::kTooLargeForFile},
+        // At 4096 x 4096 the few kilobytes of either bomb cannot claim the
+        // picture; at 1024 x 1024 they may, and their scans fail them.
+        {Write("scan-bomb-4096.jpg", jpegtest::ProgressiveGrey(4096, 4096, bomb_scans)), Reason::kTooLargeForFile},
+        {Write("scan-bomb-1024.jpg", jpegtest::ProgressiveGrey(1024, 1024, bomb_scans)), Reason::kBadProgression},
+        {Write("repeat-bomb-4096.jpg", jpegtest::ProgressiveGrey(4096, 4096, repeat_scans)),
+         Reason::kTooLargeForFile},
+        {Write("repeat-bomb-1024.jpg", jpegtest::ProgressiveGrey(1024, 1024, repeat_scans)), Reason::kScanWork},
+        {Write("header-only.jpg", header_only), Reason::kNoScanData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto load = std::async(std::launch::async, [&] { ExpectFailure(c.path, c.reason); });
+        if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            // Let a loader stuck in open() go, so the test ends.
+            const int writer = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "still loading after 30 s";
+            load.wait();
+            if (writer >= 0) ::close(writer);
+        }
+    }
+    ::close(sock);
+}
 
 TEST_F(Loader, EmptyPictureIsNotAFailure) {
     BoxRecorder boxes;
@@ -188,14 +355,15 @@ TEST_F(Loader, LargeFilesReadThroughTheWindowMatchMemory) {
     struct {
         const char* name;
         const Bytes& bytes;
-        bool (*decode)(const std::uint8_t*, std::size_t, textures::DecodedImage&, const textures::DecodeLimits&);
+        textures::Status (*decode)(const std::uint8_t*, std::size_t, textures::DecodedImage&,
+                                   const textures::DecodeLimits&);
     } const cases[] = {{"big.bmp", bmp24, textures::DecodeBmp},
                        {"rle.bmp", bmp_rle, textures::DecodeBmp},
                        {"big.jpg", jpeg, textures::DecodeJpeg}};
     for (const auto& c : cases) {
         ASSERT_GT(c.bytes.size(), 300'000u) << c.name;
         textures::DecodedImage expected;
-        ASSERT_TRUE(c.decode(c.bytes.data(), c.bytes.size(), expected, {})) << c.name;
+        ASSERT_TRUE(c.decode(c.bytes.data(), c.bytes.size(), expected, {}).ok()) << c.name;
         BoxRecorder boxes;
         int fw = 0, fh = 0;
         std::uint32_t* pixels = WczytajTeksture(Write(c.name, c.bytes), fw, fh);
@@ -205,6 +373,39 @@ TEST_F(Loader, LargeFilesReadThroughTheWindowMatchMemory) {
         EXPECT_TRUE(std::equal(pixels, pixels + w * h, expected.pixels.get())) << c.name;
         delete[] pixels;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The claim rule as a table: the floor, the ratio for the first bytes and the
+// steeper one beyond them.
+TEST(DecodeLimits, ClaimRule) {
+    textures::DecodeLimits small;
+    small.claim_floor_bytes = 50;
+    small.claim_bytes_per_file_byte = 2;
+    small.claim_knee = 100;
+    small.claim_bytes_per_further_byte = 10;
+    const textures::DecodeLimits defaults;
+    const struct {
+        const textures::DecodeLimits& limits;
+        std::uint64_t bytes, file_size;
+        bool allowed;
+    } cases[] = {
+        {small, 50, 0, true},     {small, 51, 0, false},   {small, 200, 100, true},   {small, 201, 100, false},
+        {small, 700, 150, true},  {small, 701, 150, false}, {small, UINT64_MAX, UINT64_MAX, true},
+        // No file under 64 KiB may claim more than 64 MiB ...
+        {defaults, std::uint64_t{64} << 20, 64 * 1024 - 1, false},
+        {defaults, std::uint64_t{16} << 20, 1, true},
+        // ... while the 4096 x 4096 wallpaper in 97253 bytes (greyscale
+        // progressive: output and coefficients) loads ...
+        {defaults, 100794496, 97253, true},
+        // ... and a 182 KB greyscale progressive file cannot claim 16384 x 16384.
+        {defaults, 1611137152, 182 * 1024, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.limits.AllowsClaim(c.bytes, c.file_size), c.allowed) << c.bytes << " bytes from " << c.file_size;
 }
 
 }  // namespace

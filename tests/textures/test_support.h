@@ -10,6 +10,15 @@
 
 #include "boxes.h"
 #include "decoded_image.h"
+#include "load_status.h"
+
+namespace textures {
+// GoogleTest prints a status by its reason and what it says.
+inline void PrintTo(Reason reason, std::ostream* os) { *os << ReasonName(reason); }
+inline void PrintTo(const Status& status, std::ostream* os) {
+    *os << ReasonName(status.reason) << " (" << Describe(status) << ")";
+}
+}  // namespace textures
 
 namespace texturetest {
 

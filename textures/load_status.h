@@ -1,0 +1,46 @@
+// Why a texture did or did not load. The file reader and every decoder
+// answer with a Status, so the one line the loader writes to standard error
+// names the real cause, and the tests can pin it.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace textures {
+
+enum class Reason {
+    kLoaded,
+    kNotFound,         // no file of that name (an empty name included)
+    kNotReadable,      // it exists but cannot be opened or read; detail: the system's error
+    kNotRegularFile,   // a FIFO, socket, device or directory; detail: which
+    kNotBitmap,        // no bitmap signature; detail: the format it looks like, if known
+    kBitmapKind,       // a bitmap of a kind not read (bit count, compression, header size)
+    kBadBitmap,        // a bitmap whose header contradicts itself
+    kCutShort,         // the file ends before the picture's data does
+    kBadJpeg,          // the JPEG library rejects the data; detail: its message
+    kJpegKind,         // a JPEG colour space not read
+    kBadProgression,   // progressive scans that break the progression rules
+    kScanWork,         // scans that would cost more work than the picture warrants
+    kNoScanData,       // a JPEG header with no scan data after it
+    kTooLarge,         // past the side or pixel cap
+    kTooLargeForFile,  // more pixels than the file's size can plausibly describe
+    kOutOfMemory,      // the pixels could not be allocated
+};
+
+struct Status {
+    Reason reason = Reason::kLoaded;
+    std::string detail;
+
+    bool ok() const noexcept { return reason == Reason::kLoaded; }
+};
+
+inline Status Fail(Reason reason, std::string detail = {}) { return {reason, std::move(detail)}; }
+
+// The reason as the phrase the loader reports, e.g. "not found" or
+// "unsupported bitmap kind: 2 bits per pixel".
+std::string Describe(const Status& status);
+
+// The enumerator's name, for test output.
+const char* ReasonName(Reason reason) noexcept;
+
+}  // namespace textures
