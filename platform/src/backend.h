@@ -86,7 +86,6 @@ public:
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual const char* Name() const = 0;
     // False for the null backend: no event can ever arrive, only timers run.
     virtual bool DeliversEvents() const = 0;
 
