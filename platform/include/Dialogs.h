@@ -16,7 +16,10 @@ void SetModalBoxHook(TModalBoxHook hook);
 
 // A modal box with the application's title, the text and an OK button.
 // Returns when the user closes it; the program's windows keep painting and its
-// timers keep ticking meanwhile, but their input is ignored.
+// timers keep ticking meanwhile, but their input is ignored. There is one box
+// at a time: one asked for while another is open, or after the program was
+// asked to quit, is written to standard error as "title: text" instead, and so
+// is one that cannot be shown.
 void ShowMessage(const std::string& text);
 
 #ifndef _WIN32

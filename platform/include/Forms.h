@@ -144,7 +144,8 @@ public:
     void SetMainForm(TForm* form) { FMainForm = form; }
 
     std::string Title = "prozel";
-    // Non-zero when the platform failed (no display, lost display).
+    // Non-zero when the platform failed (1: no display), or 128 + N once quit
+    // signal N (SIGINT, SIGTERM, SIGHUP) has ended the loop.
     int ExitCode = 0;
 
 private:

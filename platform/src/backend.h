@@ -15,6 +15,14 @@
 //
 // Everything runs on the GUI thread except Backend::Wake, which any thread
 // may call.
+//
+// A native Win32/WGL backend maps onto this one to one: CreateWindow with a
+// window class and a pixel format of its own, GetMessages with
+// MsgWaitForMultipleObjects and PeekMessage (the messages need no
+// translation), ShowBox with MessageBoxW (whose own loop disables the owner
+// and still delivers paints and timer ticks), TakeQuitRequest from a console
+// control handler or WM_ENDSESSION. platform_state.cpp chooses the backend,
+// once.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +94,6 @@ public:
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual const char* Name() const = 0;
     // False for the null backend: no event can ever arrive, only timers run.
     virtual bool DeliversEvents() const = 0;
 

@@ -135,7 +135,10 @@ TApplication* Application = &theApplication;
 // TApplication
 
 TApplication::TApplication() : TComponent(nullptr) {}
-TApplication::~TApplication() = default;
+// The forms go while this is still the application object: their
+// destructors ask it to quit and leave it as the main form, also when the
+// program's exit destroys it.
+TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::SetPendingDescription(const TFormDescription* d) { PendingDescription() = d; }
 

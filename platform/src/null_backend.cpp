@@ -11,7 +11,6 @@ namespace {
 
 class NullBackend final : public Backend {
 public:
-    const char* Name() const override { return "null"; }
     bool DeliversEvents() const override { return false; }
 
     HWND CreateWindow(TForm*, const TFormDescription&, const std::string&) override { return nullptr; }

@@ -47,8 +47,15 @@ Sdl2Backend::Sdl2Backend() {
     FWakeEvent = SDL_RegisterEvents(1);
     InstallX11Handlers();
     RequestSurfaceFormat();
-    // Root window events arrive as SDL_SYSWMEVENTs; only those are kept.
+    // Root window events arrive as SDL_SYSWMEVENTs; of those only the
+    // root's size changes are queued, so input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SetEventFilter(
+        [](void*, SDL_Event* ev) -> int {
+            int w = 0, h = 0;
+            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h);
+        },
+        nullptr);
     posix::InstallQuitSignals([this] { Wake(); });
 }
 

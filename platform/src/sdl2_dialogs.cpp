@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -31,10 +33,11 @@ std::string FitForArgument(const std::string& text) {
 
 namespace sdl2 {
 
-platform::BoxOutcome Sdl2Backend::ShowBox(HWND, const std::string& title, const std::string& text, unsigned type,
-                                          platform::ModalLoop& loop) {
-    const pid_t pid =
-        posix::SpawnBoxProcess({(type & MB_ICONERROR) ? "error" : "information", title, FitForArgument(text)});
+platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text,
+                                          unsigned type, platform::ModalLoop& loop) {
+    const unsigned long ownerId = owner ? X11WindowId(static_cast<Sdl2Window*>(owner)->sdl) : 0;
+    const pid_t pid = posix::SpawnBoxProcess(
+        {(type & MB_ICONERROR) ? "error" : "information", title, FitForArgument(text), std::to_string(ownerId)});
     if (pid < 0) return platform::BoxOutcome::NotShown;
     auto done = std::make_shared<std::atomic<bool>>(false);
     auto status = std::make_shared<int>(0);
@@ -62,7 +65,16 @@ platform::BoxOutcome Sdl2Backend::ShowBox(HWND, const std::string& title, const 
 }
 
 int RunBoxProcess(int argc, char** argv) {
-    if (argc < 3) return 2;
+    if (argc < 4) return 2;
+    // The owner is another process's window; SDL knows it as a foreign one,
+    // and makes the box transient for it.
+    SDL_Window* owner = nullptr;
+    const unsigned long ownerId = std::strtoul(argv[3], nullptr, 10);
+    if (ownerId != 0) {
+        // The box process's quit signal ends its group (posix_box.cpp).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) owner = SDL_CreateWindowFrom(reinterpret_cast<const void*>(ownerId));
+    }
     const SDL_MessageBoxButtonData button{
         SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
     SDL_MessageBoxData data{};
@@ -71,6 +83,7 @@ int RunBoxProcess(int argc, char** argv) {
     data.message = argv[2];
     data.numbuttons = 1;
     data.buttons = &button;
+    data.window = owner;
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
         std::fprintf(stderr, "prozel: cannot show a box: %s\n", SDL_GetError());

@@ -23,7 +23,6 @@ namespace sdl2 {
 class Sdl2Backend final : public platform::Backend {
 public:
     Sdl2Backend();
-    const char* Name() const override { return "sdl2"; }
     bool DeliversEvents() const override { return true; }
 
     HWND CreateWindow(TForm* form, const TFormDescription& d, const std::string& caption) override;

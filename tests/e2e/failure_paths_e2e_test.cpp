@@ -74,16 +74,18 @@ std::set<pid_t> RunningCopiesOf(const std::string& exe) {
     return out;
 }
 
-// Sockets the processes hold: each X connection is one.
+// The sockets the processes hold, each counted once however many of them
+// share it: each X connection is one.
 int Sockets(const std::set<pid_t>& pids) {
-    int n = 0;
+    std::set<std::string> sockets;
     std::error_code ec;
     for (pid_t p : pids)
         for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(p) + "/fd", ec)) {
             std::error_code e2;
-            if (fs::read_symlink(fd.path(), e2).string().rfind("socket:", 0) == 0) ++n;
+            const std::string target = fs::read_symlink(fd.path(), e2).string();
+            if (target.rfind("socket:", 0) == 0) sockets.insert(target);
         }
-    return n;
+    return static_cast<int>(sockets.size());
 }
 
 std::vector<xh::XWindow> MappedWithTitle(xh::Display& d, const std::string& title) {
@@ -157,8 +159,12 @@ TEST_F(Programs, AThrowingSceneShowsOneBoxAtATimeAndSigtermEndsIt) {
     // One box: its process and the one SDL's box forks for itself.
     EXPECT_LE(mostProcesses, 2u);
     EXPECT_EQ(mostBoxes, 1u);
-    // The program's connection, the box's, and a few of the libraries'.
+    // The program's two (X and the session bus), the box process's two and
+    // the one SDL's box opens: before, every tick added a box and its X
+    // connection until the server refused new clients.
     EXPECT_LE(mostSockets, 6);
+    std::printf("at most %zu box processes, %zu box windows and %d sockets in 10 s\n", mostProcesses, mostBoxes,
+                mostSockets);
     // The ticks that failed while the box was open: on standard error, with
     // the exception's own text.
     const std::string err = p.Stderr();
@@ -323,9 +329,11 @@ TEST_F(Programs, F1DuringALeftDragShowsTheBox) {
     d->ButtonDown(xh::kLeft);
     d->MoveTo(w, {340, 220});
     d->Tap(XK_F1);
-    const bool shown = d->FindWindowByTitle("TProzel", kStart).has_value();
+    const auto box = d->FindWindowByTitle("TProzel", kStart);
     d->ButtonUp(xh::kLeft);
-    ASSERT_TRUE(shown) << p.Stderr();
+    ASSERT_TRUE(box) << p.Stderr();
+    // Owned by the form's window, although another process shows it.
+    EXPECT_EQ(d->TransientFor(*box), w);
     ASSERT_TRUE(AnswerBox(*d, "TProzel"));
     EscapeEndsWith(w, 0);
 }

@@ -13,7 +13,6 @@ struct FakeWindow : PlatformWindow {};
 
 class FakeBackend final : public platform::Backend {
 public:
-    const char* Name() const override { return "fake"; }
     bool DeliversEvents() const override { return true; }
 
     HWND CreateWindow(TForm* form, const TFormDescription& d, const std::string&) override {
