@@ -43,6 +43,10 @@ public:
     Display& operator=(const Display&) = delete;
 
     _XDisplay* Raw() const { return dpy_; }
+    XWindow Root() const { return root_; }
+    // Round trip to the server: everything sent so far (including XTest
+    // input) has been processed by it.
+    void Sync();
     int ScreenWidth() const;
     int ScreenHeight() const;
 
@@ -62,10 +66,15 @@ public:
     std::vector<XWindow> OtherWindowsOfPid(XWindow w);
     // Waits for a mapped top-level client window whose title contains text.
     std::optional<XWindow> FindWindowByTitle(const std::string& text, Ms timeout);
+    // Every top-level client window on the display.
+    std::vector<XWindow> ClientWindows();
 
     // -- Reading window state (empty/false results for a window that is gone)
     // _NET_WM_NAME (UTF-8) or, failing that, WM_NAME.
     std::optional<std::string> Title(XWindow w);
+    // Waits until the title satisfies pred; returns the matching title.
+    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
+                                            Ms timeout);
     // The client area (inside the window's border) in root coordinates.
     std::optional<Rect> ClientRect(XWindow w);
     // _NET_FRAME_EXTENTS as set by the WM; nullopt if it set none.
@@ -78,12 +87,15 @@ public:
     bool IsMaximized(XWindow w);
     // The window that has the keyboard focus (0 if none or PointerRoot).
     XWindow FocusWindow();
+    bool HasFocus(XWindow w);
 
     // -- Asking the WM (EWMH client messages to the root, as a pager does)
     void RequestMaximize(XWindow w, bool on);
     // Activates w unless it has the focus, waits until it has, then lets
     // kFocusSettle pass.
     bool Focus(XWindow w, Ms timeout);
+    // Activates (focuses and raises) w; without a WM sets the input focus.
+    void Activate(XWindow w);
     // Asks w to close: through the WM's _NET_CLOSE_WINDOW when one supports
     // it, else by sending WM_DELETE_WINDOW directly. Either way the program
     // receives WM_DELETE_WINDOW, as from the frame's close button.
@@ -104,6 +116,10 @@ public:
     // and released last. A keysym found only on a shifted level (such as 'A'
     // or '!') gets Shift added. Throws if no key produces the keysym.
     void Tap(unsigned long keysym, Mod mods = kNoMod);
+    // A press, a move and a release on their own, for drags that stop between them.
+    void MoveTo(XWindow w, Point p);
+    void ButtonDown(Button b);
+    void ButtonUp(Button b);
 
     // -- Screenshots: what is on the screen, read from the root window.
     // The client area of w. Pixels off the screen are black.
@@ -124,20 +140,13 @@ private:
     std::optional<std::string> StringProp(XWindow w, const char* name, const char* type);
     bool IsClient(XWindow w);
     void CollectClients(XWindow w, bool underRoot, std::vector<XWindow>& out);
-    std::vector<XWindow> ClientWindows();
     std::optional<pid_t> PidOf(XWindow w);
     XWindow TransientFor(XWindow w);
-    bool HasFocus(XWindow w);
     bool WmSupports(const char* atom);
     void SendToRoot(XWindow w, const char* type, long d0, long d1, long d2, long d3, long d4);
-    // Activates (focuses and raises) w; without a WM sets the input focus.
-    void Activate(XWindow w);
 
     // Input (xh_input.cpp)
-    void MoveTo(XWindow w, Point p);
     void MoveToRoot(Point p);
-    void ButtonDown(Button b);
-    void ButtonUp(Button b);
     void KeyDown(unsigned long keysym, Mod mods);
     void KeyUp(unsigned long keysym, Mod mods);
     void ModKeys(Mod mods, bool down);

@@ -108,6 +108,10 @@ std::optional<int> Process::WaitExit(Ms timeout) {
     return *status_;
 }
 
+void Process::Signal(int sig) {
+    if (Running()) ::kill(pid_, sig);
+}
+
 void Process::Kill() {
     if (!Running()) return;
     // The child leads its own process group; take anything it started too.

@@ -52,6 +52,8 @@ public:
     // number if a signal ended it (as a shell reports it); nullopt on timeout.
     std::optional<int> WaitExit(Ms timeout);
 
+    // Sends sig to the child (no-op once it has been reaped).
+    void Signal(int sig);
     // SIGKILL and reap.
     void Kill();
 
