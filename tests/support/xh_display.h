@@ -73,8 +73,7 @@ public:
     // _NET_WM_NAME (UTF-8) or, failing that, WM_NAME.
     std::optional<std::string> Title(XWindow w);
     // Waits until the title satisfies pred; returns the matching title.
-    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
-                                            Ms timeout);
+    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred, Ms timeout);
     // The client area (inside the window's border) in root coordinates.
     std::optional<Rect> ClientRect(XWindow w);
     // _NET_FRAME_EXTENTS as set by the WM; nullopt if it set none.
