@@ -1,4 +1,4 @@
-# Sourced by the hardening scripts: writes the demo's three texture files.
+# Sourced by the whole-program scripts (valgrind, soak): writes the demo's three texture files.
 #   make_textures DIR    tekstura1..3.bmp, 8 x 8, 24-bit, one colour each
 
 le32() {
