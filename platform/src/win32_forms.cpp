@@ -284,7 +284,7 @@ TScreen theScreen;
 TApplication theApplication;
 }  // namespace
 
-TScreen* Screen = &theScreen;
+TScreen* Forms::Screen = &theScreen;
 TApplication* Application = &theApplication;
 
 // TApplication
