@@ -43,7 +43,7 @@ input=" ${PROZEL_SOAK_INPUT:-keys drags wheel return} "
 RANDOM=$seed
 [ -x "$demo" ] || { echo "soak: no demo at $demo (build first)" >&2; exit 2; }
 
-. "$root/tests/hardening/textures.sh"
+. "$root/tests/e2e/textures.sh"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/prozel-soak.XXXXXX")
 make_textures "$tmp"
 pid=

@@ -54,7 +54,7 @@ bt=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/build/CMakeCache.txt")
 [ -z "$bt" ] || fail "the parent's build type became '$bt'"
 if grep -q 'GTest_DIR\|GTEST_INCLUDE_DIR' "$build/build/CMakeCache.txt"; then fail "GTest was looked for"; fi
 step targets cmake --build "$build/build" --target help
-for t in prozel-demo gentekstury spine_bench spine_form_unit_test prozel_xharness; do
+for t in prozel-demo gentekstury spine_bench framework_form_unit_test prozel_xharness; do
   if grep -q "\.\.\. $t\$" "$work/targets.log"; then fail "the parent project builds $t"; fi
 done
 for t in prozel prozel_platform teksturowanie parent; do

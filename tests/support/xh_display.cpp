@@ -205,6 +205,19 @@ std::optional<XWindow> Display::FindWindowByTitle(const std::string& text, Ms ti
         timeout, Ms(20));
 }
 
+void Display::Sync() { XSync(dpy_, False); }
+
+std::optional<std::string> Display::WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
+                                                 Ms timeout) {
+    return WaitFor<std::string>(
+        [&]() -> std::optional<std::string> {
+            auto t = Title(w);
+            if (t && pred(*t)) return t;
+            return std::nullopt;
+        },
+        timeout);
+}
+
 std::optional<std::string> Display::Title(XWindow w) {
     if (auto s = StringProp(w, "_NET_WM_NAME", "UTF8_STRING")) return s;
     XTextProperty tp{};

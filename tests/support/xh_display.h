@@ -73,8 +73,7 @@ public:
     // _NET_WM_NAME (UTF-8) or, failing that, WM_NAME.
     std::optional<std::string> Title(XWindow w);
     // Waits until the title satisfies pred; returns the matching title.
-    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
-                                            Ms timeout);
+    std::optional<std::string> WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred, Ms timeout);
     // The client area (inside the window's border) in root coordinates.
     std::optional<Rect> ClientRect(XWindow w);
     // _NET_FRAME_EXTENTS as set by the WM; nullopt if it set none.
@@ -87,12 +86,15 @@ public:
     bool IsMaximized(XWindow w);
     // The window that has the keyboard focus (0 if none or PointerRoot).
     XWindow FocusWindow();
+    bool HasFocus(XWindow w);
 
     // -- Asking the WM (EWMH client messages to the root, as a pager does)
     void RequestMaximize(XWindow w, bool on);
     // Activates w unless it has the focus, waits until it has, then lets
     // kFocusSettle pass.
     bool Focus(XWindow w, Ms timeout);
+    // Activates (focuses and raises) w; without a WM sets the input focus.
+    void Activate(XWindow w);
     // Asks w to close: through the WM's _NET_CLOSE_WINDOW when one supports
     // it, else by sending WM_DELETE_WINDOW directly. Either way the program
     // receives WM_DELETE_WINDOW, as from the frame's close button.
@@ -113,6 +115,10 @@ public:
     // and released last. A keysym found only on a shifted level (such as 'A'
     // or '!') gets Shift added. Throws if no key produces the keysym.
     void Tap(unsigned long keysym, Mod mods = kNoMod);
+    // A press, a move and a release on their own, for drags that stop between them.
+    void MoveTo(XWindow w, Point p);
+    void ButtonDown(Button b);
+    void ButtonUp(Button b);
 
     // -- Screenshots: what is on the screen, read from the root window.
     // The client area of w. Pixels off the screen are black.
@@ -121,15 +127,6 @@ public:
     // Waits until two captures of w taken `gap` apart are identical, e.g.
     // after a resize or an expose; returns the last one (nullopt on timeout).
     std::optional<Image> WaitForStableCapture(XWindow w, Ms timeout, Ms gap = Ms(50));
-
-    // -- Lower-level steps, for programs whose input needs its own pacing
-    // (Wine's windows): focus, and a button held while the pointer moves.
-    bool HasFocus(XWindow w);
-    // Activates (focuses and raises) w; without a WM sets the input focus.
-    void Activate(XWindow w);
-    void MoveTo(XWindow w, Point p);
-    void ButtonDown(Button b);
-    void ButtonUp(Button b);
 
 private:
     // SDL drops a click that arrives within 10 ms of the FocusIn it processed,

@@ -19,7 +19,7 @@ command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 77; }
 command -v xwininfo >/dev/null || { echo "xwininfo is not installed"; exit 77; }
 [ -n "${DISPLAY:-}" ] || { echo "no display (run under tests/run-with-x.sh)"; exit 77; }
 
-. "$here/../hardening/textures.sh"
+. "$here/../e2e/textures.sh"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/prozel-reasons.XXXXXX")
 pid=
 cleanup() {

@@ -1,5 +1,5 @@
-// The application object: the program entry's two handlers and exceptions
-// raised while the message loop dispatches.
+// The demo's program entry (Projekt) with its two handlers, and exceptions
+// raised while the application object's message loop dispatches.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

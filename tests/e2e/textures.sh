@@ -1,4 +1,4 @@
-# Sourced by the hardening and texture scripts: writes texture files for the demo.
+# Sourced by the whole-program scripts (valgrind, soak, the texture reasons): writes texture files for the demo.
 #   make_textures DIR    tekstura1..3.bmp, 8 x 8, 24-bit, one colour each
 
 le32() {

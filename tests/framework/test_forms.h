@@ -1,4 +1,4 @@
-// The probe form with the spine's counters: scenes, lighting set-ups and lights.
+// The TProzel probe form with counters of scenes, lighting set-ups and lights.
 #pragma once
 
 #include <functional>

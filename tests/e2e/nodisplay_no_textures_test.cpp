@@ -1,4 +1,4 @@
-// The real demo started with no display at all.
+// The real demo started with no display at all, in a folder without textures.
 #include <gtest/gtest.h>
 
 #include <chrono>
