@@ -249,19 +249,6 @@ std::optional<std::string> Display::Title(XWindow w) {
     return out;
 }
 
-void Display::Sync() { XSync(dpy_, False); }
-
-std::optional<std::string> Display::WaitForTitle(XWindow w, const std::function<bool(const std::string&)>& pred,
-                                                 Ms timeout) {
-    return WaitFor<std::string>(
-        [&]() -> std::optional<std::string> {
-            auto t = Title(w);
-            if (t && pred(*t)) return t;
-            return std::nullopt;
-        },
-        timeout, Ms(10));
-}
-
 std::optional<Rect> Display::ClientRect(XWindow w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(dpy_, w, &a)) return std::nullopt;
