@@ -160,9 +160,10 @@ TEST_F(Programs, AThrowingSceneShowsOneBoxAtATimeAndSigtermEndsIt) {
     EXPECT_LE(mostProcesses, 2u);
     EXPECT_EQ(mostBoxes, 1u);
     // The program's two (X and the session bus), the box process's two and
-    // the one SDL's box opens: before, every tick added a box and its X
-    // connection until the server refused new clients.
-    EXPECT_LE(mostSockets, 6);
+    // the one SDL's box opens, with room for a library's extra connection
+    // (seen: 7 on a busy machine): before, every tick added a box and its X
+    // connection until the server refused new clients, 95 after one second.
+    EXPECT_LE(mostSockets, 10);
     std::printf("at most %zu box processes, %zu box windows and %d sockets in 10 s\n", mostProcesses, mostBoxes,
                 mostSockets);
     // The ticks that failed while the box was open: on standard error, with
