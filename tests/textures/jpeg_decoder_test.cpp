@@ -19,6 +19,20 @@ using jpegtest::Colour;
 using textures::Reason;
 using texturetest::Rgb;
 
+// The same tests run against the stb_image decoder the Windows build uses;
+// where it answers otherwise, the case says how.
+#ifdef PROZEL_JPEG_STB
+constexpr bool kStb = true;
+#else
+constexpr bool kStb = false;
+#endif
+
+enum class Stb {
+    kSame,           // as libjpeg
+    kNoArithmetic,   // stb reads no arithmetic coding: a bad JPEG in its words
+    kFourAsYCbCr,    // without an Adobe marker stb takes four components for YCbCr
+};
+
 // Horizontal bands of 8 rows, each one flat sample value, so that lossy
 // coding keeps every pixel within a step or two of its band's colour.
 Bytes Bands(int width, const std::vector<std::vector<std::uint8_t>>& bands) {
@@ -33,6 +47,7 @@ struct ColourCase {
     jpegtest::Jpeg options;
     std::vector<std::vector<std::uint8_t>> bands;  // samples as stored
     std::vector<std::uint32_t> expected;           // 0xRRGGBB per band
+    Stb stb = Stb::kSame;
 };
 
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
@@ -59,15 +74,15 @@ std::vector<ColourCase> ColourCases() {
     return {
         {"baseline YCbCr", Options(Colour::YCbCr), kRgbBands, kRgbExpected},
         {"progressive", Options(Colour::YCbCr, true), kRgbBands, kRgbExpected},
-        {"arithmetic", Options(Colour::YCbCr, false, true), kRgbBands, kRgbExpected},
-        {"progressive arithmetic", Options(Colour::YCbCr, true, true), kRgbBands, kRgbExpected},
+        {"arithmetic", Options(Colour::YCbCr, false, true), kRgbBands, kRgbExpected, Stb::kNoArithmetic},
+        {"progressive arithmetic", Options(Colour::YCbCr, true, true), kRgbBands, kRgbExpected, Stb::kNoArithmetic},
         {"RGB without colour transform", Options(Colour::Rgb), kRgbBands, kRgbExpected},
         {"greyscale", Options(Colour::Grey), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"progressive greyscale", Options(Colour::Grey, true), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"Adobe CMYK", Options(Colour::Cmyk), adobe, cmyk_expected},
         {"Adobe YCCK", Options(Colour::Ycck), adobe, cmyk_expected},
         {"progressive Adobe CMYK", Options(Colour::Cmyk, true), adobe, cmyk_expected},
-        {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected},
+        {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected, Stb::kFourAsYCbCr},
     };
 }
 
@@ -80,9 +95,19 @@ TEST_P(JpegDecodes, ToRgbWithOpaqueAlpha) {
     const Bytes file = jpegtest::Encode(o, Bands(o.width, c.bands));
     textures::DecodedImage image;
     const textures::Status status = textures::DecodeJpeg(file.data(), file.size(), image);
+    if (kStb && c.stb == Stb::kNoArithmetic) {
+        EXPECT_EQ(status.reason, Reason::kBadJpeg) << testing::PrintToString(status);
+        EXPECT_FALSE(status.detail.empty()) << "stb_image's message";
+        EXPECT_EQ(image.pixels, nullptr);
+        return;
+    }
     ASSERT_TRUE(status.ok()) << testing::PrintToString(status);
     ASSERT_EQ(image.width, o.width);
     ASSERT_EQ(image.height, o.height);
+    if (kStb && c.stb == Stb::kFourAsYCbCr) {
+        // Loads at its size; its colours are YCbCr's reading of ink, not pinned.
+        return;
+    }
     const auto rgb = Rgb(image);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -312,12 +337,15 @@ TEST(JpegScanWork, TheBudgetIsAFewPasses) {
 }
 
 // A baseline file claims exactly its output, 4 bytes a pixel: it loads while
-// that is at most claim_bytes_per_file_byte for each byte of the file.
+// that is at most claim_bytes_per_file_byte for each byte of the file. stb
+// fills its own output, 3 bytes a pixel, and holds it while ours is filled:
+// it claims 7 bytes a pixel.
 TEST(JpegClaims, OutputAgainstTheFileSize) {
     jpegtest::Jpeg o;
     o.width = o.height = 16;
     const Bytes file = jpegtest::Encode(o, Bytes(16 * 16 * 3, 0x33));
-    const std::uint64_t ratio = (16 * 16 * 4 + file.size() - 1) / file.size();
+    const std::uint64_t claim = 16 * 16 * (kStb ? 7 : 4);
+    const std::uint64_t ratio = (claim + file.size() - 1) / file.size();
     for (std::uint64_t r : {ratio, ratio - 1}) {
         textures::DecodeLimits limits;
         limits.claim_floor_bytes = 0;
