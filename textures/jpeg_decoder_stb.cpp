@@ -293,8 +293,9 @@ Status CheckProgression(const Frame& f, const std::vector<ScanHeader>& scans) {
 Status CheckScanWork(const Frame& f, const std::vector<ScanHeader>& scans, const DecodeLimits& limits) {
     std::uint64_t pass = 0;
     for (const Component& c : f.components) pass += Blocks(f, c) * (64 + kJpegBlockCost);
-    const std::uint64_t budget = std::max<std::uint64_t>(
-        std::max(pass * limits.jpeg_scan_passes, limits.jpeg_scan_work_floor), 1);
+    const std::uint64_t budget = std::max<std::uint64_t>(std::max(pass * limits.jpeg_scan_passes,
+                                                                  limits.jpeg_scan_work_floor),
+                                                         1);
     std::uint64_t spent = 0;
     int number = 0;
     for (const ScanHeader& s : scans) {
