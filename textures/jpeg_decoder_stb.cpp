@@ -77,13 +77,18 @@ int Eof(void* user) {
 
 const stbi_io_callbacks kCallbacks = {Read, Skip, Eof};
 
-// One byte at a time from the source, through its views.
+// One byte at a time from the source, through its views, followed by the
+// end-of-image marker stb reads after it.
 class Bytes {
 public:
     explicit Bytes(ByteSource& source) : source_(source) {}
     // The byte at `at`, or -1 past the end (or on a read error).
     int At(std::uint64_t at) {
         if (at < start_ || at >= start_ + view_.size()) {
+            if (at >= source_.Size()) {
+                const std::uint64_t past = at - source_.Size();
+                return past < sizeof kFakeEoi ? kFakeEoi[past] : -1;
+            }
             start_ = at;
             view_ = source_.View(at, ByteSource::kMaxView);
             if (view_.empty()) return -1;
@@ -125,7 +130,26 @@ struct Layout {
     Frame frame;
     std::vector<ScanHeader> scans;
     bool more_scans = false;  // past kMaxJpegScans; not read further
+    int bad_table = 0;        // the number of a Huffman table stb cannot hold, or 0
 };
+
+// stb 2.27 builds each Huffman table into arrays of 256 codes without
+// checking that the counts fit: more codes would write past them. Returns
+// the first table of the segment at `at` that has more, counting from 1.
+int OversizedTable(Bytes& b, std::uint64_t at, int length) {
+    std::uint64_t p = at + 4;
+    int table = 0;
+    // As stb reads them: tables until the segment's length is used up.
+    for (int left = length - 2; left > 0;) {
+        ++table;
+        int codes = 0;
+        for (int i = 1; i <= 16; ++i) codes += std::max(0, b.At(p + static_cast<std::uint64_t>(i)));
+        if (codes > 256) return table;
+        left -= 17 + codes;
+        p += 17 + static_cast<std::uint64_t>(codes);
+    }
+    return 0;
+}
 
 bool IsSof(int m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
 
@@ -193,6 +217,7 @@ Layout ReadLayout(ByteSource& source) {
         const int length = b.Be16(at + 2);
         if (length < 2) break;
         if (IsSof(marker) && !layout.frame.found) ReadFrame(b, at, marker, layout.frame);
+        if (marker == 0xC4 && !layout.bad_table) layout.bad_table = OversizedTable(b, at, length);
         if (marker != 0xDA) {
             at += 2 + static_cast<std::uint64_t>(length);
             continue;
@@ -331,11 +356,15 @@ Status FromStb() {
 Status DecodeJpeg(ByteSource& source, DecodedImage& out, const DecodeLimits& limits) {
     const Layout layout = ReadLayout(source);
     const Frame& frame = layout.frame;
+    if (layout.bad_table)
+        return Fail(Reason::kBadJpeg, "Huffman table " + std::to_string(layout.bad_table) + " has more than 256 codes");
     if (frame.found && (frame.components.size() == 2 || frame.components.size() > 4))
         return Fail(Reason::kJpegKind, std::to_string(frame.components.size()) + " components");
 
     Reader reader{&source};
     int width = 0, height = 0, components = 0;
+    // stb sets no reason for some failures: no earlier call's may stand in.
+    stbi__g_failure_reason = nullptr;
     if (!stbi_info_from_callbacks(&kCallbacks, &reader, &width, &height, &components)) return FromStb();
     if (!frame.found || frame.width != width || frame.height != height)
         return Fail(Reason::kBadJpeg, "no frame header where stb_image found one");
@@ -356,6 +385,7 @@ Status DecodeJpeg(ByteSource& source, DecodedImage& out, const DecodeLimits& lim
     if (!work.ok()) return work;
 
     reader = Reader{&source};
+    stbi__g_failure_reason = nullptr;
     stbi_uc* rgb = stbi_load_from_callbacks(&kCallbacks, &reader, &width, &height, &components, 3);
     if (!rgb) return FromStb();
     std::uint32_t* pixels = AllocatePixels(w * h);

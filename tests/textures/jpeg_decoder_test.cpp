@@ -28,9 +28,9 @@ constexpr bool kStb = false;
 #endif
 
 enum class Stb {
-    kSame,           // as libjpeg
-    kNoArithmetic,   // stb reads no arithmetic coding: a bad JPEG in its words
-    kFourAsYCbCr,    // without an Adobe marker stb takes four components for YCbCr
+    kSame,          // as libjpeg
+    kNoArithmetic,  // stb reads no arithmetic coding: a bad JPEG in its words
+    kFourAsYCbCr,   // without an Adobe marker stb takes four components for YCbCr
 };
 
 // Horizontal bands of 8 rows, each one flat sample value, so that lossy
@@ -193,6 +193,19 @@ Bytes WithSof(Bytes f, int width, int height) {
     return f;
 }
 
+// The first Huffman table with 200 codes of 15 bits and 200 of 16: more
+// than the 256 a table may hold.
+Bytes WithOversizedHuffmanTable(Bytes f) {
+    for (std::size_t i = 2; i + 20 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC4) {
+            f[i + 19] = 200;
+            f[i + 20] = 200;
+            return f;
+        }
+    ADD_FAILURE() << "no DHT";
+    return f;
+}
+
 std::vector<BadCase> BadCases() {
     const Bytes photo = Photo(32, 32);
     const std::size_t data = jpegtest::FirstScanDataOffset(photo);
@@ -220,6 +233,7 @@ std::vector<BadCase> BadCases() {
         {"the end marker right after the first scan header", header_then_end, Reason::kNoScanData},
         {"more than 2^28 pixels", WithSof(photo, 20000, 20000), Reason::kTooLarge},
         {"a width of 0", WithSof(photo, 0, 32), Reason::kBadJpeg},
+        {"a Huffman table of more than 256 codes", WithOversizedHuffmanTable(photo), Reason::kBadJpeg},
         {"two components", jpegtest::Encode(two, Bytes(8 * 8 * 2, 0x40)), Reason::kJpegKind},
         // Hostile files: a few bytes that claim gigabytes or minutes of work.
         {"a baseline header claiming 16000 x 16000", WithSof(photo, 16000, 16000), Reason::kTooLargeForFile},
