@@ -216,6 +216,13 @@ TEST_F(Win32Textures, JpegFilesLoadOrSayWhyNot) {
     const std::vector<std::uint8_t> jpeg = SmallJpeg();
     ASSERT_GT(jpeg.size(), 100u);
     const std::size_t data = FirstScanData(jpeg);
+    // The first Huffman table with 400 codes, more than a table holds.
+    std::vector<std::uint8_t> oversized_table = jpeg;
+    for (std::size_t i = 2; i + 20 < oversized_table.size(); ++i)
+        if (oversized_table[i] == 0xFF && oversized_table[i + 1] == 0xC4) {
+            oversized_table[i + 19] = oversized_table[i + 20] = 200;
+            break;
+        }
     std::vector<std::uint8_t> header_then_end(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(data));
     header_then_end.insert(header_then_end.end(), {0xFF, 0xD9});
     const struct {
@@ -233,6 +240,7 @@ TEST_F(Win32Textures, JpegFilesLoadOrSayWhyNot) {
         {"bez-danych-z-końcem.jpg", header_then_end, textures::Reason::kNoScanData},
         {"ucięty-w-nagłówku.jpg", {jpeg.begin(), jpeg.begin() + 30}, textures::Reason::kBadJpeg},
         {"bitmapa.jpg", SmallBmp(), textures::Reason::kBadJpeg},
+        {"za-duża-tablica.jpg", oversized_table, textures::Reason::kBadJpeg},
         {"za-duży.jpg", WithSize(jpeg, 20000, 20000), textures::Reason::kTooLarge},
         {"za-duży-na-plik.jpg", WithSize(jpeg, 16000, 16000), textures::Reason::kTooLargeForFile},
     };
