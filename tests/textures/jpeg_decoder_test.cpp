@@ -19,6 +19,20 @@ using jpegtest::Colour;
 using textures::Reason;
 using texturetest::Rgb;
 
+// The same tests run against the stb_image decoder the Windows build uses;
+// where it answers otherwise, the case says how.
+#ifdef PROZEL_JPEG_STB
+constexpr bool kStb = true;
+#else
+constexpr bool kStb = false;
+#endif
+
+enum class Stb {
+    kSame,          // as libjpeg
+    kNoArithmetic,  // stb reads no arithmetic coding: a bad JPEG in its words
+    kFourAsYCbCr,   // without an Adobe marker stb takes four components for YCbCr
+};
+
 // Horizontal bands of 8 rows, each one flat sample value, so that lossy
 // coding keeps every pixel within a step or two of its band's colour.
 Bytes Bands(int width, const std::vector<std::vector<std::uint8_t>>& bands) {
@@ -33,6 +47,7 @@ struct ColourCase {
     jpegtest::Jpeg options;
     std::vector<std::vector<std::uint8_t>> bands;  // samples as stored
     std::vector<std::uint32_t> expected;           // 0xRRGGBB per band
+    Stb stb = Stb::kSame;
 };
 
 void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
@@ -59,15 +74,15 @@ std::vector<ColourCase> ColourCases() {
     return {
         {"baseline YCbCr", Options(Colour::YCbCr), kRgbBands, kRgbExpected},
         {"progressive", Options(Colour::YCbCr, true), kRgbBands, kRgbExpected},
-        {"arithmetic", Options(Colour::YCbCr, false, true), kRgbBands, kRgbExpected},
-        {"progressive arithmetic", Options(Colour::YCbCr, true, true), kRgbBands, kRgbExpected},
+        {"arithmetic", Options(Colour::YCbCr, false, true), kRgbBands, kRgbExpected, Stb::kNoArithmetic},
+        {"progressive arithmetic", Options(Colour::YCbCr, true, true), kRgbBands, kRgbExpected, Stb::kNoArithmetic},
         {"RGB without colour transform", Options(Colour::Rgb), kRgbBands, kRgbExpected},
         {"greyscale", Options(Colour::Grey), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"progressive greyscale", Options(Colour::Grey, true), {{0}, {255}, {77}}, {0x000000, 0xFFFFFF, 0x4D4D4D}},
         {"Adobe CMYK", Options(Colour::Cmyk), adobe, cmyk_expected},
         {"Adobe YCCK", Options(Colour::Ycck), adobe, cmyk_expected},
         {"progressive Adobe CMYK", Options(Colour::Cmyk, true), adobe, cmyk_expected},
-        {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected},
+        {"CMYK without an Adobe marker holds ink", no_adobe, ink, cmyk_expected, Stb::kFourAsYCbCr},
     };
 }
 
@@ -80,9 +95,19 @@ TEST_P(JpegDecodes, ToRgbWithOpaqueAlpha) {
     const Bytes file = jpegtest::Encode(o, Bands(o.width, c.bands));
     textures::DecodedImage image;
     const textures::Status status = textures::DecodeJpeg(file.data(), file.size(), image);
+    if (kStb && c.stb == Stb::kNoArithmetic) {
+        EXPECT_EQ(status.reason, Reason::kBadJpeg) << testing::PrintToString(status);
+        EXPECT_FALSE(status.detail.empty()) << "stb_image's message";
+        EXPECT_EQ(image.pixels, nullptr);
+        return;
+    }
     ASSERT_TRUE(status.ok()) << testing::PrintToString(status);
     ASSERT_EQ(image.width, o.width);
     ASSERT_EQ(image.height, o.height);
+    if (kStb && c.stb == Stb::kFourAsYCbCr) {
+        // Loads at its size; its colours are YCbCr's reading of ink, not pinned.
+        return;
+    }
     const auto rgb = Rgb(image);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -168,6 +193,19 @@ Bytes WithSof(Bytes f, int width, int height) {
     return f;
 }
 
+// The first Huffman table with 200 codes of 15 bits and 200 of 16: more
+// than the 256 a table may hold.
+Bytes WithOversizedHuffmanTable(Bytes f) {
+    for (std::size_t i = 2; i + 20 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC4) {
+            f[i + 19] = 200;
+            f[i + 20] = 200;
+            return f;
+        }
+    ADD_FAILURE() << "no DHT";
+    return f;
+}
+
 std::vector<BadCase> BadCases() {
     const Bytes photo = Photo(32, 32);
     const std::size_t data = jpegtest::FirstScanDataOffset(photo);
@@ -195,6 +233,7 @@ std::vector<BadCase> BadCases() {
         {"the end marker right after the first scan header", header_then_end, Reason::kNoScanData},
         {"more than 2^28 pixels", WithSof(photo, 20000, 20000), Reason::kTooLarge},
         {"a width of 0", WithSof(photo, 0, 32), Reason::kBadJpeg},
+        {"a Huffman table of more than 256 codes", WithOversizedHuffmanTable(photo), Reason::kBadJpeg},
         {"two components", jpegtest::Encode(two, Bytes(8 * 8 * 2, 0x40)), Reason::kJpegKind},
         // Hostile files: a few bytes that claim gigabytes or minutes of work.
         {"a baseline header claiming 16000 x 16000", WithSof(photo, 16000, 16000), Reason::kTooLargeForFile},
@@ -312,12 +351,15 @@ TEST(JpegScanWork, TheBudgetIsAFewPasses) {
 }
 
 // A baseline file claims exactly its output, 4 bytes a pixel: it loads while
-// that is at most claim_bytes_per_file_byte for each byte of the file.
+// that is at most claim_bytes_per_file_byte for each byte of the file. stb
+// fills its own output, 3 bytes a pixel, and holds it while ours is filled:
+// it claims 7 bytes a pixel.
 TEST(JpegClaims, OutputAgainstTheFileSize) {
     jpegtest::Jpeg o;
     o.width = o.height = 16;
     const Bytes file = jpegtest::Encode(o, Bytes(16 * 16 * 3, 0x33));
-    const std::uint64_t ratio = (16 * 16 * 4 + file.size() - 1) / file.size();
+    const std::uint64_t claim = 16 * 16 * (kStb ? 7 : 4);
+    const std::uint64_t ratio = (claim + file.size() - 1) / file.size();
     for (std::uint64_t r : {ratio, ratio - 1}) {
         textures::DecodeLimits limits;
         limits.claim_floor_bytes = 0;

@@ -14,6 +14,21 @@
 #include "boxes.h"
 #include "file_source.h"
 #include "jpeg_decoder.h"
+#include "loader.h"
+#include "test_support.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#define STBIW_WINDOWS_UTF8
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -133,8 +148,125 @@ TEST_F(Win32Textures, FileSourceReadsAcrossItsWindow) {
 TEST_F(Win32Textures, NotAJpegIsRejected) {
     const std::vector<std::uint8_t> junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4};
     textures::DecodedImage out;
-    EXPECT_FALSE(textures::DecodeJpeg(junk.data(), junk.size(), out));
+    const textures::Status status = textures::DecodeJpeg(junk.data(), junk.size(), out);
+    EXPECT_EQ(status.reason, textures::Reason::kBadJpeg) << testing::PrintToString(status);
+    EXPECT_FALSE(status.detail.empty()) << "stb_image's message";
     EXPECT_FALSE(out.pixels);
+}
+
+TEST_F(Win32Textures, FilesThatCannotBeReadSayWhy) {
+    fs::create_directories(dir / "katalog.bmp");
+    const struct {
+        std::string name;
+        textures::Reason reason;
+    } cases[] = {
+        {"", textures::Reason::kNotFound},
+        {"brak-ąę.bmp", textures::Reason::kNotFound},
+        {"brak/w-katalogu.bmp", textures::Reason::kNotFound},
+        {"katalog.bmp", textures::Reason::kNotRegularFile},
+        {"NUL", textures::Reason::kNotRegularFile},
+    };
+    for (const auto& c : cases) {
+        textures::FileSource src(c.name);
+        EXPECT_FALSE(src.IsOpen()) << c.name;
+        EXPECT_EQ(src.Status().reason, c.reason) << c.name << ": " << testing::PrintToString(src.Status());
+    }
+}
+
+// A 16 x 16 baseline JPEG of one colour, as stb_image_write makes it.
+std::vector<std::uint8_t> SmallJpeg() {
+    std::vector<std::uint8_t> rgb(16 * 16 * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+        rgb[i] = 200;
+        rgb[i + 1] = 40;
+        rgb[i + 2] = 90;
+    }
+    std::vector<std::uint8_t> file;
+    stbi_write_jpg_to_func(
+        [](void* context, void* data, int size) {
+            auto* f = static_cast<std::vector<std::uint8_t>*>(context);
+            f->insert(f->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &file, 16, 16, 3, rgb.data(), 95);
+    return file;
+}
+
+// Where the first scan's data starts: after the SOS marker and its header.
+std::size_t FirstScanData(const std::vector<std::uint8_t>& f) {
+    for (std::size_t i = 2; i + 3 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xDA) return i + 2 + (std::size_t{f[i + 2]} << 8 | f[i + 3]);
+    ADD_FAILURE() << "no SOS";
+    return f.size();
+}
+
+std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> f, int width, int height) {
+    for (std::size_t i = 2; i + 9 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
+            f[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            f[i + 6] = static_cast<std::uint8_t>(height);
+            f[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            f[i + 8] = static_cast<std::uint8_t>(width);
+            return f;
+        }
+    ADD_FAILURE() << "no SOF0";
+    return f;
+}
+
+TEST_F(Win32Textures, JpegFilesLoadOrSayWhyNot) {
+    const std::vector<std::uint8_t> jpeg = SmallJpeg();
+    ASSERT_GT(jpeg.size(), 100u);
+    const std::size_t data = FirstScanData(jpeg);
+    // The first Huffman table with 400 codes, more than a table holds.
+    std::vector<std::uint8_t> oversized_table = jpeg;
+    for (std::size_t i = 2; i + 20 < oversized_table.size(); ++i)
+        if (oversized_table[i] == 0xFF && oversized_table[i + 1] == 0xC4) {
+            oversized_table[i + 19] = oversized_table[i + 20] = 200;
+            break;
+        }
+    std::vector<std::uint8_t> header_then_end(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(data));
+    header_then_end.insert(header_then_end.end(), {0xFF, 0xD9});
+    const struct {
+        std::string name;
+        std::vector<std::uint8_t> file;
+        textures::Reason reason;
+    } cases[] = {
+        {"cały.jpg", jpeg, textures::Reason::kLoaded},
+        {"ucięty-po-danych.jpg",
+         {jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(data + 10)},
+         textures::Reason::kLoaded},
+        {"bez-danych.jpg",
+         {jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(data)},
+         textures::Reason::kNoScanData},
+        {"bez-danych-z-końcem.jpg", header_then_end, textures::Reason::kNoScanData},
+        {"ucięty-w-nagłówku.jpg", {jpeg.begin(), jpeg.begin() + 30}, textures::Reason::kBadJpeg},
+        {"bitmapa.jpg", SmallBmp(), textures::Reason::kBadJpeg},
+        {"za-duża-tablica.jpg", oversized_table, textures::Reason::kBadJpeg},
+        {"za-duży.jpg", WithSize(jpeg, 20000, 20000), textures::Reason::kTooLarge},
+        {"za-duży-na-plik.jpg", WithSize(jpeg, 16000, 16000), textures::Reason::kTooLargeForFile},
+    };
+    for (const auto& c : cases) {
+        Write(c.name, c.file);
+        textures::DecodedImage image;
+        const textures::Status status = textures::LoadFile(c.name, image);
+        EXPECT_EQ(status.reason, c.reason) << c.name << ": " << testing::PrintToString(status);
+        if (c.reason == textures::Reason::kBadJpeg) {
+            EXPECT_FALSE(status.detail.empty()) << c.name;
+        }
+        if (c.reason != textures::Reason::kLoaded) {
+            EXPECT_EQ(image.pixels, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(image.pixels) << c.name;
+        EXPECT_EQ(image.width, 16);
+        EXPECT_EQ(image.height, 16);
+        if (c.file.size() == jpeg.size()) {
+            const auto p = reinterpret_cast<const std::uint8_t*>(&image.pixels[5 * 16 + 7]);
+            EXPECT_NEAR(p[0], 200, 4);
+            EXPECT_NEAR(p[1], 40, 4);
+            EXPECT_NEAR(p[2], 90, 4);
+            EXPECT_EQ(p[3], 255);
+        }
+    }
 }
 
 }  // namespace
