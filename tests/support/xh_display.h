@@ -68,6 +68,8 @@ public:
     std::optional<XWindow> FindWindowByTitle(const std::string& text, Ms timeout);
     // Every top-level client window on the display.
     std::vector<XWindow> ClientWindows();
+    // The window w is transient for (WM_TRANSIENT_FOR), 0 if none.
+    XWindow TransientFor(XWindow w);
 
     // -- Reading window state (empty/false results for a window that is gone)
     // _NET_WM_NAME (UTF-8) or, failing that, WM_NAME.
@@ -140,7 +142,6 @@ private:
     bool IsClient(XWindow w);
     void CollectClients(XWindow w, bool underRoot, std::vector<XWindow>& out);
     std::optional<pid_t> PidOf(XWindow w);
-    XWindow TransientFor(XWindow w);
     bool WmSupports(const char* atom);
     void SendToRoot(XWindow w, const char* type, long d0, long d1, long d2, long d3, long d4);
 
