@@ -64,11 +64,8 @@ void TForm::WndProc(TMessage& Message) {
             FClientWidth = LOWORD(static_cast<std::uintptr_t>(Message.LParam));
             FClientHeight = HIWORD(static_cast<std::uintptr_t>(Message.LParam));
             break;
-        case WM_CLOSE:
-            Close();
-            break;
-        default:
-            break;
+        case WM_CLOSE: Close(); break;
+        default: break;
     }
 }
 

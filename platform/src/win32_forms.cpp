@@ -14,7 +14,9 @@ TForm* FormOf(HWND window) { return reinterpret_cast<TForm*>(GetWindowLongPtrW(w
 
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-bool IsKeyMessage(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP; }
+bool IsKeyMessage(UINT msg) {
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+}
 
 LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     TForm* form = FormOf(window);
@@ -27,8 +29,8 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     if (IsKeyMessage(msg)) {
         // AltGr arrives as right Alt with a synthetic left Ctrl.
         const bool altGr = Down(VK_RMENU) && Down(VK_LCONTROL);
-        m.LParam = KeyDataWithModifiers(lParam, Down(VK_SHIFT), Down(VK_CONTROL) && !altGr,
-                                        Down(VK_MENU) && !altGr, altGr, Down(VK_LWIN) || Down(VK_RWIN));
+        m.LParam = KeyDataWithModifiers(lParam, Down(VK_SHIFT), Down(VK_CONTROL) && !altGr, Down(VK_MENU) && !altGr,
+                                        altGr, Down(VK_LWIN) || Down(VK_RWIN));
     }
     // A drag keeps its pointer when it leaves the window, as with the form
     // library's controls.
@@ -54,8 +56,7 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
             // A handler that cleared the key has consumed it.
             if (static_cast<WORD>(m.WParam) == 0) return 0;
             break;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -129,7 +130,7 @@ ATOM FormClass() {
         wc.lpfnWndProc = FormWindowProc;
         wc.hInstance = s.instance;
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-        wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // the application icon
+        wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));      // the application icon
         wc.lpszClassName = L"ProzelForm";
         s.formClass = RegisterClassExW(&wc);
     }
@@ -192,7 +193,8 @@ void TForm::SetClientSize(int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)));
-    SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::Show() {
