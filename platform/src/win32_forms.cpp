@@ -14,7 +14,9 @@ TForm* FormOf(HWND window) { return reinterpret_cast<TForm*>(GetWindowLongPtrW(w
 
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-bool IsKeyMessage(UINT msg) { return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP; }
+bool IsKeyMessage(UINT msg) {
+    return msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP;
+}
 
 LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
     TForm* form = FormOf(window);
@@ -27,8 +29,8 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
     if (IsKeyMessage(msg)) {
         // AltGr arrives as right Alt with a synthetic left Ctrl.
         const bool altGr = Down(VK_RMENU) && Down(VK_LCONTROL);
-        m.LParam = KeyDataWithModifiers(lParam, Down(VK_SHIFT), Down(VK_CONTROL) && !altGr,
-                                        Down(VK_MENU) && !altGr, altGr, Down(VK_LWIN) || Down(VK_RWIN));
+        m.LParam = KeyDataWithModifiers(lParam, Down(VK_SHIFT), Down(VK_CONTROL) && !altGr, Down(VK_MENU) && !altGr,
+                                        altGr, Down(VK_LWIN) || Down(VK_RWIN));
     }
     // A drag keeps its pointer when it leaves the window, as with the form
     // library's controls.
@@ -54,8 +56,7 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
             // A handler that cleared the key has consumed it.
             if (static_cast<WORD>(m.WParam) == 0) return 0;
             break;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -129,7 +130,7 @@ ATOM FormClass() {
         wc.lpfnWndProc = FormWindowProc;
         wc.hInstance = s.instance;
         wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-        wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // the application icon
+        wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));      // the application icon
         wc.lpszClassName = L"ProzelForm";
         s.formClass = RegisterClassExW(&wc);
     }
@@ -154,21 +155,6 @@ LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, boo
 using win32::S;
 
 // TForm
-
-void* AllocateZeroedForm(std::size_t size) {
-    void* p = ::operator new(size);
-    std::memset(p, 0, size);
-    return p;
-}
-
-TForm::TForm(TComponent* Owner) : TComponent(Owner) {
-    if (const TFormDescription* d = S().pendingDescription) FDescription = *d;
-    S().pendingDescription = nullptr;
-    FCaption = FDescription.Caption;
-    KeyPreview = FDescription.KeyPreview;
-    FClientWidth = FDescription.Width;
-    FClientHeight = FDescription.Height;
-}
 
 TForm::~TForm() {
     if (Application && Application->MainForm() == this) Application->SetMainForm(nullptr);
@@ -207,7 +193,8 @@ void TForm::SetClientSize(int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)));
-    SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(FHandle, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TForm::Show() {
@@ -220,92 +207,16 @@ void TForm::Show() {
     }
 }
 
-void TForm::Hide() {
-    FVisible = false;
-    if (FHandle) ShowWindow(FHandle, SW_HIDE);
-}
-
-void TForm::Close() {
-    TCloseAction action = caHide;
-    if (OnClose) OnClose(this, action);
-    if (action == caNone) return;
-    if (Application && Application->MainForm() == this) {
-        Application->Terminate();
-    } else if (action == caMinimize) {
-        if (FHandle) ShowWindow(FHandle, SW_SHOWMINIMIZED);
-    } else {
-        Hide();
-    }
-}
-
-void TForm::WndProc(TMessage& Message) {
-    switch (Message.Msg) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            WORD key = static_cast<WORD>(Message.WParam);
-            if (OnKeyDown) OnKeyDown(this, key, KeyDataToShiftState(Message.LParam));
-            Message.WParam = key;
-            break;
-        }
-        case WM_SIZE:
-            FClientWidth = LOWORD(static_cast<std::uintptr_t>(Message.LParam));
-            FClientHeight = HIWORD(static_cast<std::uintptr_t>(Message.LParam));
-            break;
-        case WM_CLOSE:
-            Close();
-            break;
-        default:
-            break;
-    }
-}
-
-LRESULT TForm::Perform(unsigned Msg, WPARAM WParam, LPARAM LParam) {
-    TMessage m;
-    m.Msg = Msg;
-    m.WParam = WParam;
-    m.LParam = LParam;
-    WndProc(m);
-    return m.Result;
-}
-
-void TForm::RunAfterConstruction() {
-    if (FConstructed) return;
-    FConstructed = true;
-    AfterConstruction();
-}
-
 // TScreen
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
-namespace {
-TScreen theScreen;
-TApplication theApplication;
-}  // namespace
-
-TScreen* Forms::Screen = &theScreen;
-TApplication* Application = &theApplication;
-
 // TApplication
 
-TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() = default;
 
-void TApplication::SetPendingDescription(const TFormDescription* d) { S().pendingDescription = d; }
-
 void TApplication::Initialize() { S(); }
-
-void TApplication::Run() {
-    if (!FMainForm) return;
-    FMainForm->Show();
-    if (!FMainForm->HandleAllocated()) {
-        std::fprintf(stderr, "%s: the main window cannot be shown\n", Title.c_str());
-        ExitCode = 1;
-        return;
-    }
-    while (!FTerminated) HandleMessage();
-}
 
 bool TApplication::HandleMessage() {
     MSG msg;
@@ -330,9 +241,4 @@ void TApplication::ProcessMessages() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-}
-
-void TApplication::ShowException(Exception* E) {
-    MessageBox(FMainForm && FMainForm->Visible() ? FMainForm->Handle() : nullptr, E ? E->Message : "", Title,
-               MB_OK | MB_ICONERROR);
 }

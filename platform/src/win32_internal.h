@@ -24,7 +24,6 @@ struct State {
     UINT_PTR nextTimerId = 1;
     TModalBoxHook boxHook;
     bool boxOpen = false;  // one box at a time
-    const TFormDescription* pendingDescription = nullptr;
 };
 
 // Created on first use and never destroyed, so that forms still alive at

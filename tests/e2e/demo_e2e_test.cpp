@@ -2,73 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 
+#include "demo_fixture.h"
 #include "xharness.h"
 
 namespace {
 using namespace std::chrono_literals;
 constexpr auto kWait = 15s;
 
-// A 24-bit bitmap of 8 x 8 pixels in one colour.
-void WriteBmp(const std::filesystem::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    const int w = 8, h = 8, row = w * 3, size = 54 + row * h;
-    std::vector<std::uint8_t> d(size, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    d[0] = 'B';
-    d[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    d[26] = 1;
-    d[28] = 24;
-    put32(34, row * h);
-    for (int i = 0; i < w * h; ++i) {
-        d[54 + 3 * i] = b;
-        d[55 + 3 * i] = g;
-        d[56 + 3 * i] = r;
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), size);
-}
-
-class Demo : public testing::Test {
+class Demo : public xh::DemoFixture {
 protected:
     void SetUp() override {
         if (!xh::HaveDisplay()) GTEST_SKIP() << xh::kNoDisplayMessage;
-        dir = std::filesystem::temp_directory_path() / ("prozel-e2e-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
-        WriteBmp(dir / "tekstura1.bmp", 200, 40, 40);
-        WriteBmp(dir / "tekstura2.bmp", 40, 200, 40);
-        WriteBmp(dir / "tekstura3.bmp", 40, 40, 200);
-        d.emplace();
-        p = xh::Spawn(PROZEL_DEMO, {}, dir.string());
-        // Read the title as soon as the window is mapped: the first one seen.
-        w = d->FindWindowByPid(p.Pid(), kWait);
-        if (w) first = d->Title(*w);
-        ASSERT_TRUE(w) << p.Stderr();
-        ASSERT_TRUE(first);
+        MakeScratch("prozel-e2e");
+        ASSERT_TRUE(xh::WriteTextures(dir, xh::kPrimaryTextures));
+        // The title is read as soon as the window is mapped: the first one seen.
+        Launch(PROZEL_DEMO, {}, kWait);
     }
-    void TearDown() override {
-        if (p.Running()) p.Kill();
-        d.reset();
-        std::filesystem::remove_all(dir);
-    }
-    bool Maximized() { return d->IsMaximized(*w); }
-
-    std::filesystem::path dir;
-    std::optional<xh::Display> d;
-    xh::Process p;
-    std::optional<xh::XWindow> w;
-    std::optional<std::string> first;
 };
 
 const std::string kPrefix = "Prozel, OpenGL ";
@@ -83,7 +35,11 @@ TEST_F(Demo, FirstVisibleTitleAndPlacement) {
         ASSERT_EQ(*t, *first);
         xh::Sleep(10ms);
     }
-    ASSERT_TRUE(xh::WaitUntil([&] { return d->OuterRect(*w) == xh::Rect{193, 169, 870, 500}; }, kWait))
+    ASSERT_TRUE(xh::WaitUntil(
+        [&] {
+            return d->OuterRect(*w) == xh::Rect{193, 169, 870, 500};
+        },
+        kWait))
         << xh::ToString(d->OuterRect(*w).value_or(xh::Rect{}));
     EXPECT_FALSE(Maximized());
     EXPECT_TRUE(d->FrameExtents(*w).has_value());

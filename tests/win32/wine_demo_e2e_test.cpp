@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "demo_fixture.h"
 #include "xharness.h"
 
 namespace {
@@ -27,31 +25,6 @@ const std::string kBuild = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
 const std::string kExe = kBuild + "/demo/prozel-demo.exe";
 const std::string kWine = PROZEL_WINE_RUN;
 
-// A 24-bit bitmap of 8 x 8 pixels in one colour.
-void WriteBmp(const fs::path& path, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    const int w = 8, h = 8, row = w * 3, size = 54 + row * h;
-    std::vector<std::uint8_t> d(size, 0);
-    auto put32 = [&](int at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) d[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    d[0] = 'B';
-    d[1] = 'M';
-    put32(2, size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    d[26] = 1;
-    d[28] = 24;
-    put32(34, row * h);
-    for (int i = 0; i < w * h; ++i) {
-        d[54 + 3 * i] = b;
-        d[55 + 3 * i] = g;
-        d[56 + 3 * i] = r;
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), size);
-}
-
 // Pixels in which channel `c` (0 red, 1 green, 2 blue) leads the other two
 // by a clear margin.
 std::size_t CountDominant(const xh::Image& img, int c) {
@@ -65,42 +38,22 @@ std::size_t CountDominant(const xh::Image& img, int c) {
     return n;
 }
 
-class WineDemo : public testing::Test {
+class WineDemo : public xh::DemoFixture {
 protected:
     void SetUp() override {
         if (!xh::HaveDisplay()) GTEST_SKIP() << xh::kNoDisplayMessage;
         ASSERT_TRUE(fs::exists(kExe)) << kExe << " is not built (cross build first)";
-        dir = fs::temp_directory_path() / ("prozel-wine-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        d.emplace();
+        MakeScratch("prozel-wine");
     }
     // Starts the demo in `dir` with textures of the given colours; a colour
-    // of nullopt leaves that file out.
+    // of nullopt leaves that file out. Wine's loader is the process started,
+    // so the window is found by its title.
     void Start(const std::vector<std::optional<xh::Rgb>>& colours) {
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            if (colours[i])
-                WriteBmp(dir / ("tekstura" + std::to_string(i + 1) + ".bmp"), colours[i]->r, colours[i]->g,
-                         colours[i]->b);
-        p = xh::Spawn(kWine, {kExe}, dir.string());
-        w = d->FindWindowByTitle("Prozel, OpenGL ", kWait);
-        ASSERT_TRUE(w) << p.Stderr();
-        first = d->Title(*w);
-        ASSERT_TRUE(first);
+        ASSERT_TRUE(xh::WriteTextures(dir, colours));
+        Launch(kWine, {kExe}, kWait, "Prozel, OpenGL ");
     }
-    void StartDefault() { Start({xh::Rgb{200, 40, 40}, xh::Rgb{40, 200, 40}, xh::Rgb{40, 40, 200}}); }
-    void TearDown() override {
-        if (p.Running()) p.Kill();
-        d.reset();
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    bool Maximized() { return d->IsMaximized(*w); }
+    void StartDefault() { Start(xh::kPrimaryTextures); }
     std::optional<xh::Image> Shot() { return d->Capture(*w); }
-
-    fs::path dir;
-    std::optional<xh::Display> d;
-    xh::Process p;
-    std::optional<xh::XWindow> w;
-    std::optional<std::string> first;
 };
 
 const std::string kPrefix = "Prozel, OpenGL ";
@@ -212,8 +165,7 @@ TEST_F(WineDemo, LeftDragTurnsTheCube) {
 }
 
 TEST_F(WineDemo, MissingTextureShowsItsBox) {
-    WriteBmp(dir / "tekstura1.bmp", 200, 40, 40);
-    WriteBmp(dir / "tekstura3.bmp", 40, 40, 200);
+    ASSERT_TRUE(xh::WriteTextures(dir, {xh::Rgb{200, 40, 40}, std::nullopt, xh::Rgb{40, 40, 200}}));
     p = xh::Spawn(kWine, {kExe}, dir.string());
     // The box comes while the form is built, titled with the application's
     // title, before the main window is shown.
