@@ -51,8 +51,6 @@ int TScreen::Height() const { return B().ScreenHeight(); }
 // The forms go while this is still the application object: their
 // destructors ask it to quit and leave it as the main form, also when the
 // program's exit destroys it.
-TApplication::~TApplication() { DestroyComponents(); }
-
 void TApplication::Initialize() { B(); }
 
 bool TApplication::HandleMessage() {

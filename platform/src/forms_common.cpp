@@ -95,6 +95,10 @@ TApplication* Application = &theApplication;
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
+// Forms left alive at exit are destroyed while this is still the
+// application, not after its members are gone.
+TApplication::~TApplication() { DestroyComponents(); }
+
 void TApplication::SetPendingDescription(const TFormDescription* d) { PendingDescription() = d; }
 
 void TApplication::Run() {

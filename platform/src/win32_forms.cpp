@@ -214,8 +214,6 @@ int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
 // TApplication
 
-TApplication::~TApplication() = default;
-
 void TApplication::Initialize() { S(); }
 
 bool TApplication::HandleMessage() {
