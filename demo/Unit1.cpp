@@ -186,9 +186,7 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
         } else {
             switch (Key) {
                 case VK_OEM_PLUS:
-                case '=':
-                    SetNatezenieSwiatlaOtoczenia(static_cast<float>(FNatezenieSwiatlaOtoczenia + 0.01L));
-                    break;
+                case '=': SetNatezenieSwiatlaOtoczenia(static_cast<float>(FNatezenieSwiatlaOtoczenia + 0.01L)); break;
                 case VK_OEM_MINUS:
                     SetNatezenieSwiatlaOtoczenia(static_cast<float>(FNatezenieSwiatlaOtoczenia - 0.01L));
                     break;

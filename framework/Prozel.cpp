@@ -25,9 +25,7 @@ float ZawinRaz(float kat) {
 
 // Whole turns off a committed angle that has grown past the bound; fmod is
 // exact, so the picture stays the same.
-float OgraniczKat(float kat) {
-    return std::fabs(kat) > MaksymalnyKat ? std::fmod(kat, 360.0f) : kat;
-}
+float OgraniczKat(float kat) { return std::fabs(kat) > MaksymalnyKat ? std::fmod(kat, 360.0f) : kat; }
 
 }  // namespace
 
@@ -139,9 +137,7 @@ void TProzel::WndProc(TMessage& Message) {
             UstawWidok(this);
             Rysuj();
             break;
-        case WM_PAINT:
-            Rysuj();
-            break;
+        case WM_PAINT: Rysuj(); break;
         case WM_KEYDOWN:
             switch (Message.WParam) {
                 case VK_RETURN: PrzelaczPelnyEkran(); break;
@@ -162,11 +158,8 @@ void TProzel::WndProc(TMessage& Message) {
         case WM_LBUTTONUP:
         case WM_RBUTTONDOWN:
         case WM_RBUTTONUP:
-        case WM_MOUSEWHEEL:
-            ObsluzMysz(Message);
-            break;
-        default:
-            break;
+        case WM_MOUSEWHEEL: ObsluzMysz(Message); break;
+        default: break;
     }
 }
 
@@ -403,8 +396,7 @@ void TProzel::ObsluzMysz(TMessage& Message) {
             Rysuj();
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -416,6 +408,6 @@ void TProzel::PokazPozycjeKamery() {
     theta = static_cast<float>(std::floor(static_cast<double>(theta) + 0.5));
     const float x = static_cast<float>(static_cast<long double>(FPrzesuniecieX) + FDeltaPrzesuniecieX);
     const float y = static_cast<float>(static_cast<long double>(FPrzesuniecieY) + FDeltaPrzesuniecieY);
-    SetCaption("Kamera: R=" + FloatToStr(FOdlegloscKamery) + ", Phi=" + FloatToStr(phi) + ", Theta=" +
-               FloatToStr(theta) + ", X=" + FloatToStr(x) + ", Y=" + FloatToStr(y));
+    SetCaption("Kamera: R=" + FloatToStr(FOdlegloscKamery) + ", Phi=" + FloatToStr(phi) +
+               ", Theta=" + FloatToStr(theta) + ", X=" + FloatToStr(x) + ", Y=" + FloatToStr(y));
 }

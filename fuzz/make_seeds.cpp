@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 void Save(const fs::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::uint32_t Noise(int x, int y) { return static_cast<std::uint32_t>((x * 73 + y * 151) ^ (x * y)) * 2654435761u; }
@@ -33,50 +33,73 @@ void Bitmaps(const fs::path& dir) {
     using bmptest::Bmp;
     const int w = 7, h = 5;
     auto pixels = [&](int bits) {
-        return bmptest::PackRows(w, h, bits, [bits](int x, int y) {
-            return bits <= 8 ? Noise(x, y) % (1u << bits) : Noise(x, y);
-        });
+        return bmptest::PackRows(w, h, bits,
+                                 [bits](int x, int y) { return bits <= 8 ? Noise(x, y) % (1u << bits) : Noise(x, y); });
     };
     for (int bits : {1, 4, 8}) {
-        Save(dir / ("pal" + std::to_string(bits) + ".bmp"),
-             bmptest::Build({.width = w, .height = h, .bits = std::uint16_t(bits), .palette = Palette(1 << bits),
-                             .data = pixels(bits)}));
-        Bmp core{.header_size = 12, .width = w, .height = h, .bits = std::uint16_t(bits),
-                 .palette = Palette(1 << bits), .data = pixels(bits)};
+        Save(dir / ("pal" + std::to_string(bits) + ".bmp"), bmptest::Build({.width = w,
+                                                                            .height = h,
+                                                                            .bits = std::uint16_t(bits),
+                                                                            .palette = Palette(1 << bits),
+                                                                            .data = pixels(bits)}));
+        Bmp core{.header_size = 12,
+                 .width = w,
+                 .height = h,
+                 .bits = std::uint16_t(bits),
+                 .palette = Palette(1 << bits),
+                 .data = pixels(bits)};
         Save(dir / ("core" + std::to_string(bits) + ".bmp"), bmptest::Build(core));
     }
     for (int bits : {16, 24, 32})
         Save(dir / ("rgb" + std::to_string(bits) + ".bmp"),
              bmptest::Build({.width = w, .height = -h, .bits = std::uint16_t(bits), .data = pixels(bits)}));
-    Save(dir / "bitfields16.bmp",
-         bmptest::Build({.width = w, .height = h, .bits = 16, .compression = bmptest::kBitfields,
-                         .masks = {{0xF800, 0x07E0, 0x001F}}, .data = pixels(16)}));
+    Save(dir / "bitfields16.bmp", bmptest::Build({.width = w,
+                                                  .height = h,
+                                                  .bits = 16,
+                                                  .compression = bmptest::kBitfields,
+                                                  .masks = {{0xF800, 0x07E0, 0x001F}},
+                                                  .data = pixels(16)}));
     for (std::uint32_t header : {52u, 56u, 108u, 124u})
         Save(dir / ("bitfields32-" + std::to_string(header) + ".bmp"),
-             bmptest::Build({.header_size = header, .width = w, .height = h, .bits = 32,
-                             .compression = bmptest::kBitfields, .masks = {{0x3FF00000, 0x000FFC00, 0x3FF}},
-                             .alpha_mask = 0xC0000000, .data = pixels(32)}));
+             bmptest::Build({.header_size = header,
+                             .width = w,
+                             .height = h,
+                             .bits = 32,
+                             .compression = bmptest::kBitfields,
+                             .masks = {{0x3FF00000, 0x000FFC00, 0x3FF}},
+                             .alpha_mask = 0xC0000000,
+                             .data = pixels(32)}));
     Save(dir / "os2v2-16.bmp",
-         bmptest::Build({.header_size = 16, .width = w, .height = h, .bits = 8, .palette = Palette(256),
-                         .data = pixels(8)}));
+         bmptest::Build(
+             {.header_size = 16, .width = w, .height = h, .bits = 8, .palette = Palette(256), .data = pixels(8)}));
     Save(dir / "os2v2-64.bmp",
-         bmptest::Build({.header_size = 64, .width = w, .height = h, .bits = 4, .palette = Palette(16),
-                         .data = pixels(4)}));
+         bmptest::Build(
+             {.header_size = 64, .width = w, .height = h, .bits = 4, .palette = Palette(16), .data = pixels(4)}));
     // RLE with every escape: runs, absolute runs odd and even, delta, end of
     // line, end of bitmap, and a run past the row.
     const Bytes rle8 = {3, 1, 0, 3, 4, 5, 6, 0, 0, 2, 1, 1, 9, 2, 0, 0, 0, 4, 7, 8, 9, 10, 0, 0, 2, 3, 0, 1};
-    Save(dir / "rle8.bmp", bmptest::Build({.width = w, .height = h, .bits = 8, .compression = bmptest::kRle8,
-                                           .palette = Palette(16), .data = rle8}));
+    Save(
+        dir / "rle8.bmp",
+        bmptest::Build(
+            {.width = w, .height = h, .bits = 8, .compression = bmptest::kRle8, .palette = Palette(16), .data = rle8}));
     const Bytes rle4 = {5, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 2, 2, 1, 9, 0x9A, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1};
-    Save(dir / "rle4.bmp", bmptest::Build({.width = w, .height = h, .bits = 4, .compression = bmptest::kRle4,
-                                           .palette = Palette(16), .data = rle4}));
+    Save(
+        dir / "rle4.bmp",
+        bmptest::Build(
+            {.width = w, .height = h, .bits = 4, .compression = bmptest::kRle4, .palette = Palette(16), .data = rle4}));
     Save(dir / "empty.bmp", bmptest::Build({.width = 0, .height = 0}));
     // Hostile: a few bytes of RLE that claim a large picture.
-    Save(dir / "rle8-claim.bmp", bmptest::Build({.width = 4096, .height = 4096, .bits = 8,
-                                                 .compression = bmptest::kRle8, .palette = Palette(16),
+    Save(dir / "rle8-claim.bmp", bmptest::Build({.width = 4096,
+                                                 .height = 4096,
+                                                 .bits = 8,
+                                                 .compression = bmptest::kRle8,
+                                                 .palette = Palette(16),
                                                  .data = {0, 1}}));
-    Save(dir / "rle4-claim.bmp", bmptest::Build({.width = 4096, .height = 4096, .bits = 4,
-                                                 .compression = bmptest::kRle4, .palette = Palette(16),
+    Save(dir / "rle4-claim.bmp", bmptest::Build({.width = 4096,
+                                                 .height = 4096,
+                                                 .bits = 4,
+                                                 .compression = bmptest::kRle4,
+                                                 .palette = Palette(16),
                                                  .data = {0, 1}}));
 }
 
@@ -87,7 +110,8 @@ void Jpegs(const fs::path& dir) {
         Bytes s;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < components; ++c) s.push_back(static_cast<std::uint8_t>(Noise(x / 4, y / 4) >> (8 * c)));
+                for (int c = 0; c < components; ++c)
+                    s.push_back(static_cast<std::uint8_t>(Noise(x / 4, y / 4) >> (8 * c)));
         return s;
     };
     struct {
@@ -135,8 +159,9 @@ void Jpegs(const fs::path& dir) {
     again.resize(40, Scan{1, 63, 0, 0});
     Save(dir / "first-scan-again.jpg", jpegtest::ProgressiveGrey(64, 64, again));
     Save(dir / "ac-before-dc.jpg", jpegtest::ProgressiveGrey(64, 64, {{1, 63, 0, 0}, dc}));
-    Save(dir / "script.jpg", jpegtest::ProgressiveGrey(48, 40, {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2},
-                                                                {1, 63, 2, 1}, {0, 0, 1, 0}, {1, 63, 1, 0}}));
+    Save(dir / "script.jpg",
+         jpegtest::ProgressiveGrey(
+             48, 40, {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2}, {1, 63, 2, 1}, {0, 0, 1, 0}, {1, 63, 1, 0}}));
     Bytes claim = jpegtest::ProgressiveGrey(4096, 4096, {dc});
     claim.resize(300);
     Save(dir / "claim.jpg", claim);

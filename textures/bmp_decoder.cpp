@@ -35,8 +35,7 @@ bool IsKnownHeaderSize(std::uint32_t size) {
         case 108:  // v4
         case 124:  // v5
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -113,8 +112,8 @@ Status ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
         height = -height;
     }
     if ((width == 0) != (height == 0))
-        return Fail(Reason::kBadBitmap, "a width of " + std::to_string(width) + " with a height of " +
-                                            std::to_string(height));
+        return Fail(Reason::kBadBitmap,
+                    "a width of " + std::to_string(width) + " with a height of " + std::to_string(height));
     if (!limits.Allows(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
         return TooLarge(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), limits);
     l.width = static_cast<std::uint32_t>(width);
@@ -124,12 +123,16 @@ Status ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
     if (!os2v2 && (l.compression == 4 || l.compression == 5))
         return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
     switch (l.bits) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return Fail(Reason::kBitmapKind, std::to_string(l.bits) + " bits per pixel");
     }
     switch (l.compression) {
-        case kBiRgb:
-            break;
+        case kBiRgb: break;
         case kBiRle8:
             if (l.bits != 8) return Fail(Reason::kBitmapKind, "RLE8 at " + std::to_string(l.bits) + " bits per pixel");
             break;
@@ -143,8 +146,7 @@ Status ReadLayout(ByteSource& src, const DecodeLimits& limits, Layout& l) {
             if (l.bits != 16 && l.bits != 32)
                 return Fail(Reason::kBitmapKind, "bit fields at " + std::to_string(l.bits) + " bits per pixel");
             break;
-        default:
-            return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
+        default: return Fail(Reason::kBitmapKind, CompressionName(l.compression, os2v2));
     }
     const bool bitfields = l.compression == kBiBitfields || l.compression == kBiAlphaBitfields;
     // Compressed bitmaps are always stored bottom-up.
@@ -254,7 +256,9 @@ bool DecodeUncompressed(ByteSource& src, const Layout& l, const std::array<std::
         if (in.size() < row_bytes) return false;
         std::uint32_t* out = pixels + std::uint64_t{l.top_down ? row : l.height - 1 - row} * l.width;
         switch (l.bits) {
-            case 1: case 4: case 8: ConvertIndexedRow(in.data(), out, l.width, l.bits, palette); break;
+            case 1:
+            case 4:
+            case 8: ConvertIndexedRow(in.data(), out, l.width, l.bits, palette); break;
             case 16: ConvertMaskedRow<2>(in.data(), out, l.width, r, g, b); break;
             case 24: ConvertBgrRow(in.data(), out, l.width); break;
             case 32:
@@ -293,8 +297,7 @@ private:
 // RLE8 and RLE4. Pixels no run writes stay black; a run past the end of a
 // row or below the last row is cut off. The stream must reach an end of
 // bitmap or the end of the picture before the file ends.
-bool DecodeRle(ByteSource& src, const Layout& l, const std::array<std::uint32_t, 256>& palette,
-               std::uint32_t* pixels) {
+bool DecodeRle(ByteSource& src, const Layout& l, const std::array<std::uint32_t, 256>& palette, std::uint32_t* pixels) {
     std::fill(pixels, pixels + std::uint64_t{l.width} * l.height, PackRgb(0, 0, 0));
     const bool rle4 = l.compression == kBiRle4;
     ByteStream in(src, l.pixel_offset);

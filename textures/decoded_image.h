@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <climits>
 #include <memory>
 #include <new>
 #include <span>
@@ -35,7 +35,6 @@ public:
     // Shorter than asked only at the end of the data or on a read error.
     virtual std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t want) noexcept = 0;
 };
-
 
 class MemorySource final : public ByteSource {
 public:
@@ -105,8 +104,7 @@ inline Status TooLarge(std::uint64_t width, std::uint64_t height, const DecodeLi
     return Fail(Reason::kTooLarge, SizeText(width, height) + " (at most " + std::to_string(limits.max_side) +
                                        " a side and " + std::to_string(limits.max_pixels) + " in all)");
 }
-inline Status TooLargeForFile(std::uint64_t width, std::uint64_t height, std::uint64_t bytes,
-                              std::uint64_t file_size) {
+inline Status TooLargeForFile(std::uint64_t width, std::uint64_t height, std::uint64_t bytes, std::uint64_t file_size) {
     return Fail(Reason::kTooLargeForFile, SizeText(width, height) + " needing " + std::to_string(bytes) +
                                               " bytes, claimed by a file of " + std::to_string(file_size));
 }

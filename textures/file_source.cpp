@@ -23,8 +23,7 @@ const char* KindOf(mode_t mode) {
 Status FromErrno(int error, const std::string& path) {
     switch (error) {
         case ENOENT:
-        case ENOTDIR:
-            return Fail(Reason::kNotFound);
+        case ENOTDIR: return Fail(Reason::kNotFound);
         case ENXIO:
         case EOPNOTSUPP: {
             // What open() says of a socket; say what it is when stat can tell.
@@ -33,8 +32,7 @@ Status FromErrno(int error, const std::string& path) {
                 return Fail(Reason::kNotRegularFile, KindOf(st.st_mode));
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return Fail(Reason::kNotReadable, std::strerror(error));
 }

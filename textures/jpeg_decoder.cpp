@@ -130,9 +130,7 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
     src->pub.bytes_in_buffer = 0;
 }
 
-std::uint64_t Blocks(const jpeg_component_info& c) {
-    return std::uint64_t{c.width_in_blocks} * c.height_in_blocks;
-}
+std::uint64_t Blocks(const jpeg_component_info& c) { return std::uint64_t{c.width_in_blocks} * c.height_in_blocks; }
 
 // The cost of decoding one scan: each block of its components, plus each
 // coefficient of its band in every block.
@@ -304,7 +302,8 @@ bool Run(Decode& d, ByteSource& source, const DecodeLimits& limits) {
             return false;
         }
         if (cmyk)
-            for (JDIMENSION i = 0; i < got; ++i) CmykRowToRgb(d.pixels + (first + i) * width, cinfo->output_width, inverted);
+            for (JDIMENSION i = 0; i < got; ++i)
+                CmykRowToRgb(d.pixels + (first + i) * width, cinfo->output_width, inverted);
     }
     // No jpeg_finish_decompress: the picture is complete, and whatever
     // follows it in the file must not turn it into a failure.

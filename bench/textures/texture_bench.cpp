@@ -108,8 +108,8 @@ void WriteBmp(const fs::path& path, const std::vector<std::uint8_t>& rgb) {
             out[3 * x + 2] = in[3 * x];
         }
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(f.data()),
-                                                static_cast<std::streamsize>(f.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
 }
 
 void OurLoad(const fs::path& path) {
@@ -218,8 +218,8 @@ double CpuSeconds() {
 }
 
 void Save(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Files made to hang the loader, to make it allocate gigabytes or spend
@@ -257,8 +257,12 @@ void Hostile(const fs::path& dir) {
     cases.push_back({"/dev/zero", "/dev/zero"});
 
     add("RLE8 16384^2, end of bitmap at once", "rle.bmp",
-        bmptest::Build({.width = 16384, .height = 16384, .bits = 8, .compression = bmptest::kRle8,
-                        .palette = std::vector<std::uint32_t>(256, 0x808080), .data = {0, 1}}));
+        bmptest::Build({.width = 16384,
+                        .height = 16384,
+                        .bits = 8,
+                        .compression = bmptest::kRle8,
+                        .palette = std::vector<std::uint32_t>(256, 0x808080),
+                        .data = {0, 1}}));
     {
         auto f = jpegtest::ProgressiveGrey(16384, 16384, {dc});
         f.resize(244);
@@ -289,8 +293,8 @@ void Hostile(const fs::path& dir) {
     add("DC scan repeated, 16384^2 padded to 3 MiB", "dc16384.jpg",
         jpegtest::ProgressiveGrey(16384, 16384, std::vector<Scan>(500, dc), padding));
     // libjpeg's own script for a grey picture, at the pixel cap: it loads.
-    const std::vector<Scan> script = {{0, 0, 0, 1}, {1, 5, 0, 2}, {6, 63, 0, 2}, {1, 63, 2, 1}, {0, 0, 1, 0},
-                                      {1, 63, 1, 0}};
+    const std::vector<Scan> script = {{0, 0, 0, 1},  {1, 5, 0, 2}, {6, 63, 0, 2},
+                                      {1, 63, 2, 1}, {0, 0, 1, 0}, {1, 63, 1, 0}};
     add("libjpeg's grey script at 16384^2, padded to 3 MiB", "script16384.jpg",
         jpegtest::ProgressiveGrey(16384, 16384, script, padding), true);
     // The most a file under 64 KiB may make the loader allocate: 3200^2 grey
@@ -374,10 +378,12 @@ int main(int argc, char** argv) {
     auto release_ours = [](void* p) { delete[] static_cast<std::uint32_t*>(p); };
     const long mem_jpg = PeakAdded(keep_ours(jpg), release_ours);
     const long mem_bmp = PeakAdded(keep_ours(bmp), release_ours);
-    const long mem_stb = PeakAdded([&] {
-        int w, h, n;
-        return static_cast<void*>(stbi_load(bmp.c_str(), &w, &h, &n, 4));
-    }, [](void* p) { stbi_image_free(p); });
+    const long mem_stb = PeakAdded(
+        [&] {
+            int w, h, n;
+            return static_cast<void*>(stbi_load(bmp.c_str(), &w, &h, &n, 4));
+        },
+        [](void* p) { stbi_image_free(p); });
     std::printf("peak added memory (output buffer %.1f MB):\n", buffer / 1e6);
     std::printf("       JPEG   WczytajTeksture %6.1f MB = %.3f x buffer (goal <= 1.1: %s)\n", mem_jpg / 1e6,
                 mem_jpg / buffer, verdict(mem_jpg <= 1.1 * buffer));

@@ -52,11 +52,12 @@ int main(int argc, char** argv) {
         if (ratio > w.ratio) w = {ratio, name, w.count};
     }
     const textures::DecodeLimits rule;
-    std::printf("\nlargest claim per byte of file, by kind (the rule: %ju B/B for the first %ju KiB, %ju B/B beyond, "
-                "at least %ju MiB):\n",
-                static_cast<std::uintmax_t>(rule.claim_bytes_per_file_byte), static_cast<std::uintmax_t>(rule.claim_knee >> 10),
-                static_cast<std::uintmax_t>(rule.claim_bytes_per_further_byte),
-                static_cast<std::uintmax_t>(rule.claim_floor_bytes >> 20));
+    std::printf(
+        "\nlargest claim per byte of file, by kind (the rule: %ju B/B for the first %ju KiB, %ju B/B beyond, "
+        "at least %ju MiB):\n",
+        static_cast<std::uintmax_t>(rule.claim_bytes_per_file_byte), static_cast<std::uintmax_t>(rule.claim_knee >> 10),
+        static_cast<std::uintmax_t>(rule.claim_bytes_per_further_byte),
+        static_cast<std::uintmax_t>(rule.claim_floor_bytes >> 20));
     for (const auto& [kind, w] : worst)
         std::printf("  %-22s %4d files  %7.1f B/B  %s\n", kind.c_str(), w.count, w.ratio, w.file.c_str());
     std::printf("%d of them fail to load\n", failed);

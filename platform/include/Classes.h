@@ -42,9 +42,16 @@ public:
     constexpr bool Empty() const { return FBits == 0; }
     constexpr unsigned Bits() const { return FBits; }
     constexpr TShiftState operator|(TShiftState o) const { return FromBits(FBits | o.FBits); }
-    constexpr TShiftState& operator<<(Flag f) { FBits |= f; return *this; }
+    constexpr TShiftState& operator<<(Flag f) {
+        FBits |= f;
+        return *this;
+    }
     constexpr bool operator==(const TShiftState&) const = default;
-    static constexpr TShiftState FromBits(unsigned bits) { TShiftState s; s.FBits = bits & 31u; return s; }
+    static constexpr TShiftState FromBits(unsigned bits) {
+        TShiftState s;
+        s.FBits = bits & 31u;
+        return s;
+    }
 
 private:
     unsigned FBits = 0;

@@ -1,9 +1,9 @@
 // Forms, the screen and the application object.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <new>
-#include <cstdint>
 #include <string>
 #include <vector>
 

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "Forms.h"
-#include "frame_extents.h"
 #include "Wgl.h"
+#include "frame_extents.h"
 
 class TTimer;
 

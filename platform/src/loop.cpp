@@ -16,8 +16,7 @@ namespace {
 // Input a modal box takes away from the program's windows. A close request
 // is input too: a window with a box open cannot be closed.
 bool IsInput(unsigned msg) {
-    return (msg >= WM_KEYDOWN && msg <= 0x0109) || (msg >= WM_MOUSEMOVE && msg <= WM_XBUTTONDBLCLK) ||
-           msg == WM_CLOSE;
+    return (msg >= WM_KEYDOWN && msg <= 0x0109) || (msg >= WM_MOUSEMOVE && msg <= WM_XBUTTONDBLCLK) || msg == WM_CLOSE;
 }
 
 // Runs one message's or tick's handler; what it throws is shown and the loop

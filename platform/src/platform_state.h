@@ -17,9 +17,9 @@ struct State {
     std::unique_ptr<Backend> backend;
     TimerSchedule timers;
     TModalBoxHook boxHook;
-    int modalDepth = 0;     // nested modal loops running
-    bool boxOpen = false;   // one box at a time
-    int quitStatus = 0;     // exit status of a quit request taken, 0: none
+    int modalDepth = 0;    // nested modal loops running
+    bool boxOpen = false;  // one box at a time
+    int quitStatus = 0;    // exit status of a quit request taken, 0: none
     bool quitClosing = false;
     HGLRC current = nullptr;  // the context bound by wglMakeCurrent
 };

@@ -42,7 +42,7 @@ __attribute__((constructor(101))) void EarlyStart(int argc, char** argv, char**)
         // reaches; the box is therefore a process group, and it is the group
         // that ends.
         const pid_t parent = static_cast<pid_t>(std::strtol(argv[2], nullptr, 10));
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_handler = EndBoxGroup;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGTERM, &sa, nullptr);

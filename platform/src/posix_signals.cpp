@@ -65,10 +65,10 @@ void InstallQuitSignals(std::function<void()> wake) {
     });
     std::atexit(StopWatcher);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old{};
+        struct sigaction old {};
         // A signal the program ignores or handles itself stays as it is.
         if (sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
-        struct sigaction sa{};
+        struct sigaction sa {};
         sa.sa_handler = OnQuitSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;

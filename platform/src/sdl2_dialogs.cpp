@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "Dialogs.h"
@@ -33,8 +33,8 @@ std::string FitForArgument(const std::string& text) {
 
 namespace sdl2 {
 
-platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text,
-                                          unsigned type, platform::ModalLoop& loop) {
+platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type,
+                                          platform::ModalLoop& loop) {
     const unsigned long ownerId = owner ? X11WindowId(static_cast<Sdl2Window*>(owner)->sdl) : 0;
     const pid_t pid = posix::SpawnBoxProcess(
         {(type & MB_ICONERROR) ? "error" : "information", title, FitForArgument(text), std::to_string(ownerId)});
@@ -61,7 +61,7 @@ platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, 
     finish();
     if (!closedByUser) return platform::BoxOutcome::Cancelled;
     return WIFEXITED(*status) && WEXITSTATUS(*status) == 0 ? platform::BoxOutcome::Closed
-                                                          : platform::BoxOutcome::NotShown;
+                                                           : platform::BoxOutcome::NotShown;
 }
 
 int RunBoxProcess(int argc, char** argv) {
@@ -75,8 +75,9 @@ int RunBoxProcess(int argc, char** argv) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) == 0) owner = SDL_CreateWindowFrom(reinterpret_cast<const void*>(ownerId));
     }
-    const SDL_MessageBoxButtonData button{
-        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
+    const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                              SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                          IDOK, "OK"};
     SDL_MessageBoxData data{};
     data.flags = std::strcmp(argv[0], "error") == 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     data.title = argv[1];

@@ -29,8 +29,8 @@ int LostDisplay(Display*) {
 int ReportError(Display* display, XErrorEvent* e) {
     char text[256] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "prozel: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code,
-                 e->minor_code, e->resourceid);
+    std::fprintf(stderr, "prozel: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code, e->minor_code,
+                 e->resourceid);
     return 0;
 }
 
@@ -48,8 +48,8 @@ bool ReadCardinals(::Display* display, ::Window w, Atom property, long* out, uns
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool ok = XGetWindowProperty(display, w, property, 0, static_cast<long>(count), False, AnyPropertyType,
-                                       &type, &format, &items, &after, &data) == Success &&
+    const bool ok = XGetWindowProperty(display, w, property, 0, static_cast<long>(count), False, AnyPropertyType, &type,
+                                       &format, &items, &after, &data) == Success &&
                     format == 32 && items >= count;
     if (ok) std::memcpy(out, data, count * sizeof(long));
     if (data) XFree(data);
@@ -84,8 +84,7 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
     request.xclient.window = xwindow;
     request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     long v[4];

@@ -10,8 +10,10 @@ unsigned VirtualKeyOf(const SDL_Keysym& k) {
     if (k.sym >= SDLK_a && k.sym <= SDLK_z) return 'A' + (k.sym - SDLK_a);
     if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z) return 'A' + (k.scancode - SDL_SCANCODE_A);
     if (k.scancode >= SDL_SCANCODE_F1 && k.scancode <= SDL_SCANCODE_F12) return VK_F1 + (k.scancode - SDL_SCANCODE_F1);
-    if (k.scancode >= SDL_SCANCODE_F13 && k.scancode <= SDL_SCANCODE_F24) return VK_F1 + 12 + (k.scancode - SDL_SCANCODE_F13);
-    if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (k.scancode - SDL_SCANCODE_KP_1);
+    if (k.scancode >= SDL_SCANCODE_F13 && k.scancode <= SDL_SCANCODE_F24)
+        return VK_F1 + 12 + (k.scancode - SDL_SCANCODE_F13);
+    if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9)
+        return VK_NUMPAD0 + 1 + (k.scancode - SDL_SCANCODE_KP_1);
     switch (k.scancode) {
         case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
         case SDL_SCANCODE_KP_PLUS: return VK_ADD;
@@ -118,9 +120,7 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
         out.push_back({id, m});
     };
     switch (ev.type) {
-        case SDL_QUIT:
-            emit(0, WM_CLOSE, 0, 0);
-            break;
+        case SDL_QUIT: emit(0, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT: {
             const auto id = ev.window.windowID;
             switch (ev.window.event) {
@@ -157,10 +157,13 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
             if (ev.button.which == SDL_TOUCH_MOUSEID) break;
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             const std::uint32_t mask = SDL_BUTTON(ev.button.button);
-            if (down) FButtons |= mask; else FButtons &= ~mask;
+            if (down)
+                FButtons |= mask;
+            else
+                FButtons &= ~mask;
             // SDL's own click count allows 32 px between the clicks.
-            const bool dbl =
-                down && FDoubleClicks.Press(ev.button.windowID, ev.button.button, ev.button.timestamp, ev.button.x, ev.button.y);
+            const bool dbl = down && FDoubleClicks.Press(ev.button.windowID, ev.button.button, ev.button.timestamp,
+                                                         ev.button.x, ev.button.y);
             const unsigned msg = ButtonMessage(ev.button.button, down, dbl);
             if (msg == WM_NULL) break;
             WPARAM w = MouseKeyFlags(env.modifiers);
@@ -180,7 +183,8 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
             if (delta == 0) break;  // horizontal scrolling is not a wheel message
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
             delta = std::clamp(delta, -32768L, 32767L);
-            emit(ev.wheel.windowID, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags(env.modifiers)), static_cast<int>(delta)),
+            emit(ev.wheel.windowID, WM_MOUSEWHEEL,
+                 MAKEWPARAM(static_cast<int>(MouseKeyFlags(env.modifiers)), static_cast<int>(delta)),
                  MAKELPARAM(env.screenX, env.screenY));
             break;
         }

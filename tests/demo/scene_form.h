@@ -124,8 +124,8 @@ inline std::string Classify(Rgb8 c) {
 // view's width, centred, and is square on the screen.
 inline std::array<std::string, 4> FaceCorners(const TTestForm& f) {
     const int cx = f.width / 2, cy = f.height / 2, d = f.width / 12;
-    return {Classify(f.Pixel(cx - d, cy - d)), Classify(f.Pixel(cx + d, cy - d)),
-            Classify(f.Pixel(cx - d, cy + d)), Classify(f.Pixel(cx + d, cy + d))};
+    return {Classify(f.Pixel(cx - d, cy - d)), Classify(f.Pixel(cx + d, cy - d)), Classify(f.Pixel(cx - d, cy + d)),
+            Classify(f.Pixel(cx + d, cy + d))};
 }
 
 // A scratch directory that is the working directory while a form is built in
@@ -184,8 +184,8 @@ inline bool HaveGl() {
     return d && *d;
 }
 
-#define REQUIRE_GL()                                                                       \
-    do {                                                                                   \
+#define REQUIRE_GL()                                                                           \
+    do {                                                                                       \
         if (!scene_test::HaveGl()) GTEST_SKIP() << "needs an X display (tests/run-with-x.sh)"; \
     } while (0)
 

@@ -22,12 +22,9 @@ struct FaceCase {
 // top edge lies along x = +a (right on the screen) and its left edge along
 // z = -a (up on the screen); the bottom one a mirror image.
 const FaceCase kFaces[] = {
-    {"z = +a", 0, 0, {"f1.TL", "f1.TR", "f1.BL", "f1.BR"}},
-    {"z = -a", 180, 0, {"f1.TL", "f1.TR", "f1.BL", "f1.BR"}},
-    {"x = +a", 270, 0, {"f2.TL", "f2.TR", "f2.BL", "f2.BR"}},
-    {"x = -a", 90, 0, {"f2.TL", "f2.TR", "f2.BL", "f2.BR"}},
-    {"y = +a", 0, 90, {"f3.BL", "f3.TL", "f3.BR", "f3.TR"}},
-    {"y = -a", 0, -90, {"f3.BR", "f3.TR", "f3.BL", "f3.TL"}},
+    {"z = +a", 0, 0, {"f1.TL", "f1.TR", "f1.BL", "f1.BR"}},   {"z = -a", 180, 0, {"f1.TL", "f1.TR", "f1.BL", "f1.BR"}},
+    {"x = +a", 270, 0, {"f2.TL", "f2.TR", "f2.BL", "f2.BR"}}, {"x = -a", 90, 0, {"f2.TL", "f2.TR", "f2.BL", "f2.BR"}},
+    {"y = +a", 0, 90, {"f3.BL", "f3.TL", "f3.BR", "f3.TR"}},  {"y = -a", 0, -90, {"f3.BR", "f3.TR", "f3.BL", "f3.TL"}},
 };
 
 const Corners kWhite = {"white", "white", "white", "white"};
@@ -71,9 +68,9 @@ TEST(SceneFaces, NoFilesGiveThreeMessagesAndAWhiteCube) {
     REQUIRE_GL();
     SceneDir dir;
     FormGuard f{dir.Build()};
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Brak pliku tekstury tekstura1.bmp",
-                                                    "Brak pliku tekstury tekstura2.bmp",
-                                                    "Brak pliku tekstury tekstura3.bmp"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"Brak pliku tekstury tekstura1.bmp", "Brak pliku tekstury tekstura2.bmp",
+                                        "Brak pliku tekstury tekstura3.bmp"}));
     for (const FaceCase& c : kFaces) {
         f->Frame(c.phi, c.theta);
         EXPECT_EQ(Show(FaceCorners(*f.form)), Show(kWhite)) << "face " << c.face;

@@ -5,8 +5,8 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
-#include "sdl2_translate.h"
 #include "scene_form.h"
+#include "sdl2_translate.h"
 
 using namespace scene_test;
 
@@ -68,11 +68,13 @@ std::vector<KeyCase> CommandKeys() {
     std::vector<KeyCase> t;
     for (int i = 0; i < 8; ++i)
         t.push_back({"digit", static_cast<unsigned>('0' + i), [i](State& s) { s.lights[i] = !s.lights[i]; }, 1});
-    t.push_back({"A", 'A', [](State& s) {
+    t.push_back({"A", 'A',
+                 [](State& s) {
                      s.pointSmooth = !s.pointSmooth;
                      s.lineSmooth = !s.lineSmooth;
                      s.polygonSmooth = !s.polygonSmooth;
-                 }, 1});
+                 },
+                 1});
     t.push_back({"B", 'B', [](State& s) { s.blend = !s.blend; }, 1});
     t.push_back({"M", 'M', [](State& s) { s.fog = !s.fog; }, 2});
     t.push_back({"N", 'N', [](State& s) { s.room = !s.room; }, 1});

@@ -12,13 +12,13 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>
@@ -160,8 +160,8 @@ xh::Process& Server() {
 // Starts the server and points DISPLAY (read by SDL when it starts) at it.
 std::string StartServer() {
     try {
-        Server() = xh::Spawn("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                                      "-noreset", "-extension", "MIT-SHM", "+extension", "GLX"});
+        Server() = xh::Spawn("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+                                      "-extension", "MIT-SHM", "+extension", "GLX"});
     } catch (const std::exception& e) {
         return std::string("cannot start Xvfb: ") + e.what();
     }
@@ -281,9 +281,18 @@ TEST_F(Storm, AMillionRandomMessagesLeaveTheFormSound) {
             int w, h;
             switch (below(4)) {
                 case 0: w = h = 0; break;
-                case 1: w = static_cast<int>(below(2)); h = static_cast<int>(below(2)); break;
-                case 2: w = static_cast<int>(below(0x10000)); h = static_cast<int>(below(0x10000)); break;
-                default: w = static_cast<int>(below(2000)); h = static_cast<int>(below(2000)); break;
+                case 1:
+                    w = static_cast<int>(below(2));
+                    h = static_cast<int>(below(2));
+                    break;
+                case 2:
+                    w = static_cast<int>(below(0x10000));
+                    h = static_cast<int>(below(0x10000));
+                    break;
+                default:
+                    w = static_cast<int>(below(2000));
+                    h = static_cast<int>(below(2000));
+                    break;
             }
             const unsigned m = below(4) ? WM_SIZE : WM_SIZING;
             what << (m == WM_SIZE ? "WM_SIZE " : "WM_SIZING ") << w << "x" << h;

@@ -304,7 +304,8 @@ TEST_F(Programs, TheDemoStartsWithStandardErrorClosedAndNoCache) {
     const xh::XWindow w = Start("/bin/sh", {"-c", "exec \"$0\" 2>&-", PROZEL_DEMO}, kDemoDir,
                                 {{"XDG_CACHE_HOME", "/dev/null"}});
     ASSERT_NE(w, 0u);
-    auto title = d->WaitForTitle(w, [](const std::string& t) { return t.rfind("Prozel, OpenGL ", 0) == 0; }, kStart);
+    auto title = d->WaitForTitle(
+        w, [](const std::string& t) { return t.rfind("Prozel, OpenGL ", 0) == 0; }, kStart);
     EXPECT_TRUE(title);
     EscapeEndsWith(w, 0);
 }
@@ -399,9 +400,11 @@ TEST(Screen, FollowsTheDesktopWhenItGrows) {
         return a.width;
     };
     auto resize = [&](int w, int h, RRMode mode) {
-        if (w < rootWidth()) XRRSetCrtcConfig(d.Raw(), res, res->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0, res->outputs, 1);
+        if (w < rootWidth())
+            XRRSetCrtcConfig(d.Raw(), res, res->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0, res->outputs, 1);
         XRRSetScreenSize(d.Raw(), d.Root(), w, h, w / 4, h / 4);
-        if (w > 800) XRRSetCrtcConfig(d.Raw(), res, res->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0, res->outputs, 1);
+        if (w > 800)
+            XRRSetCrtcConfig(d.Raw(), res, res->crtcs[0], CurrentTime, 0, 0, mode, RR_Rotate_0, res->outputs, 1);
         EXPECT_EQ(rootWidth(), w) << "the server did not resize its screen";
     };
     resize(800, 600, small);
@@ -432,7 +435,8 @@ TEST(NoGlx, TheDemoOpensAPlainWindowShowsItsMessagesAndEndsOnEscape) {
     EXPECT_TRUE(AnswerBox(d, "prozel")) << p.Stderr();
     auto w = d.FindWindowByPid(p.Pid(), kStart);
     ASSERT_TRUE(w) << p.Stderr();
-    EXPECT_TRUE(d.WaitForTitle(*w, [](const std::string& t) { return t == "Prozel, OpenGL "; }, kEnd))
+    EXPECT_TRUE(d.WaitForTitle(
+        *w, [](const std::string& t) { return t == "Prozel, OpenGL "; }, kEnd))
         << d.Title(*w).value_or("?");
     xh::Sleep(300ms);
     d.Focus(*w, 5s);

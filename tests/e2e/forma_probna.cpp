@@ -39,7 +39,8 @@ public:
         if (tryb == "rzuca") UstawSzybkoscObrotow(10.0f, 1.0f, 0.0f);
         if (tryb == "ekran")
             OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
-                if (Key == 'S') Wypisz("Screen " + std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()));
+                if (Key == 'S')
+                    Wypisz("Screen " + std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()));
                 if (Key == 'Q') std::exit(0);
             };
     }

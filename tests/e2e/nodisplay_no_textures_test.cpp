@@ -13,10 +13,9 @@ using namespace std::chrono_literals;
 TEST(NoDisplay, DemoReportsOnStandardErrorAndExitsNonZero) {
     const auto dir = std::filesystem::temp_directory_path() / ("prozel-nodisplay-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    xh::Process p = xh::Spawn(PROZEL_DEMO, {}, dir.string(),
-                              {{"DISPLAY", xh::UnsetEnv},
-                               {"WAYLAND_DISPLAY", xh::UnsetEnv},
-                               {"SDL_VIDEODRIVER", xh::UnsetEnv}});
+    xh::Process p =
+        xh::Spawn(PROZEL_DEMO, {}, dir.string(),
+                  {{"DISPLAY", xh::UnsetEnv}, {"WAYLAND_DISPLAY", xh::UnsetEnv}, {"SDL_VIDEODRIVER", xh::UnsetEnv}});
     // Generous: this is about not hanging, not about speed.
     const auto code = p.WaitExit(30s);
     std::filesystem::remove_all(dir);

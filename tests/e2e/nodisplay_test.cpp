@@ -10,10 +10,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(NoDisplay, TheDemoInItsDirectoryEndsNonZeroWithoutACrash) {
-    xh::Process p = xh::Spawn(PROZEL_DEMO, {}, PROZEL_SOURCE_DIR "/demo",
-                              {{"DISPLAY", xh::UnsetEnv},
-                               {"WAYLAND_DISPLAY", xh::UnsetEnv},
-                               {"SDL_VIDEODRIVER", xh::UnsetEnv}});
+    xh::Process p =
+        xh::Spawn(PROZEL_DEMO, {}, PROZEL_SOURCE_DIR "/demo",
+                  {{"DISPLAY", xh::UnsetEnv}, {"WAYLAND_DISPLAY", xh::UnsetEnv}, {"SDL_VIDEODRIVER", xh::UnsetEnv}});
     const auto code = p.WaitExit(30s);
     ASSERT_TRUE(code.has_value()) << "the demo did not end without a display";
     EXPECT_NE(*code, 0);

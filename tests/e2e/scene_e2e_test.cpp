@@ -1,7 +1,7 @@
 // The real demo under X with its committed textures: a user stops the
 // rotation with a click and tries the keys that change the picture.
-#include <gtest/gtest.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>

@@ -33,8 +33,20 @@ void WriteBmp(const fs::path& path, std::uint8_t b, std::uint8_t g, std::uint8_t
         for (int i = 0; i < bytes; ++i) d.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     d += "BM";
-    for (auto [v, n] : {std::pair{54u + 192u, 4}, {0u, 4}, {54u, 4}, {40u, 4}, {8u, 4}, {8u, 4}, {1u, 2}, {24u, 2},
-                        {0u, 4}, {192u, 4}, {2835u, 4}, {2835u, 4}, {0u, 4}, {0u, 4}})
+    for (auto [v, n] : {std::pair{54u + 192u, 4},
+                        {0u, 4},
+                        {54u, 4},
+                        {40u, 4},
+                        {8u, 4},
+                        {8u, 4},
+                        {1u, 2},
+                        {24u, 2},
+                        {0u, 4},
+                        {192u, 4},
+                        {2835u, 4},
+                        {2835u, 4},
+                        {0u, 4},
+                        {0u, 4}})
         le(v, n);
     for (int i = 0; i < 64; ++i) d += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
     std::ofstream(path, std::ios::binary) << d;
@@ -69,8 +81,8 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("prozel-xloss-" + std::to_string(getpid()));
         fs::create_directories(dir_);
-        server_ = xh::Spawn("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                                     "-noreset", "+extension", "GLX"});
+        server_ = xh::Spawn("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset",
+                                     "+extension", "GLX"});
         ASSERT_TRUE(server_.WaitForStdout("\n", kStart)) << server_.Stderr();
         std::istringstream number(server_.Stdout());
         int n = -1;

@@ -119,17 +119,16 @@ TEST_P(CameraWygaszanie, SlowsLinearlyAndStopsBothSpeedsAtZero) {
     EXPECT_EQ(f->Caption(), "Szybkosc obrotow: Phi=0, Theta=0");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inercja, CameraWygaszanie,
-    ::testing::Values(
-        // Sum over k < 333 of 0.1 * (10 - 0.03 k); the angles are not wrapped.
-        Wygaszanie{"Forward", 10, 0, 333, 167.166f, 0},
-        Wygaszanie{"Mirrored", -10, 0, 333, -167.166f, 0},
-        // The decrement exceeds the speed: clamped to exactly 0 at once.
-        Wygaszanie{"SmallSpeedClamped", 0.02f, 0, 1, 0.002f, 0},
-        Wygaszanie{"ZeroSpeedWaitsForTheOther", 0, 10, 333, 0, 167.166f},
-        Wygaszanie{"BothZero", 0, 0, 1, 0, 0}),
-    [](const auto& i) { return std::string(i.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(Inercja, CameraWygaszanie,
+                         ::testing::Values(
+                             // Sum over k < 333 of 0.1 * (10 - 0.03 k); the angles are not wrapped.
+                             Wygaszanie{"Forward", 10, 0, 333, 167.166f, 0},
+                             Wygaszanie{"Mirrored", -10, 0, 333, -167.166f, 0},
+                             // The decrement exceeds the speed: clamped to exactly 0 at once.
+                             Wygaszanie{"SmallSpeedClamped", 0.02f, 0, 1, 0.002f, 0},
+                             Wygaszanie{"ZeroSpeedWaitsForTheOther", 0, 10, 333, 0, 167.166f},
+                             Wygaszanie{"BothZero", 0, 0, 1, 0, 0}),
+                         [](const auto& i) { return std::string(i.param.nazwa); });
 
 TEST_F(Camera, ZeroSpeedStaysZeroWhileTheOtherSlows) {
     f->UstawSzybkoscObrotow(0, 10, 0.3f);
@@ -220,10 +219,10 @@ TEST_F(Camera, AWeekOfTheStartUpRotationKeepsTurningAtItsSpeed) {
     for (long i = 0; i < tiki; ++i) {
         const float phi = f->FKatPhi, theta = f->FKatTheta;
         Tik();
-        const long double bladPhi =
-            std::fabs(std::remainder(static_cast<long double>(f->FKatPhi) - phi, 360.0L) - krokPhi);
-        const long double bladTheta =
-            std::fabs(std::remainder(static_cast<long double>(f->FKatTheta) - theta, 360.0L) - krokTheta);
+        const long double bladPhi = std::fabs(std::remainder(static_cast<long double>(f->FKatPhi) - phi, 360.0L) -
+                                              krokPhi);
+        const long double bladTheta = std::fabs(std::remainder(static_cast<long double>(f->FKatTheta) - theta, 360.0L) -
+                                                krokTheta);
         if (bladPhi > najgorszyPhi) najgorszyPhi = bladPhi, gdziePhi = i;
         if (bladTheta > najgorszyTheta) najgorszyTheta = bladTheta, gdzieTheta = i;
         najwiekszyKat = std::max({najwiekszyKat, std::fabs(f->FKatPhi), std::fabs(f->FKatTheta)});
@@ -433,8 +432,8 @@ TEST_P(CameraKlawisze, MoveWithOtherKeyStatesDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Klawisze, CameraKlawisze,
                          ::testing::Values(WPARAM{0}, MK_LBUTTON | MK_SHIFT, MK_LBUTTON | MK_CONTROL,
-                                           MK_LBUTTON | MK_RBUTTON, MK_RBUTTON | MK_SHIFT,
-                                           MK_LBUTTON | MK_MBUTTON, MK_LBUTTON | MK_XBUTTON1));
+                                           MK_LBUTTON | MK_RBUTTON, MK_RBUTTON | MK_SHIFT, MK_LBUTTON | MK_MBUTTON,
+                                           MK_LBUTTON | MK_XBUTTON1));
 
 TEST_F(Camera, RightPressDuringALeftDragMovesThePressPosition) {
     LewyWcisniety(100, 100);
@@ -453,8 +452,8 @@ TEST_F(Camera, RightPressDuringALeftDragMovesThePressPosition) {
 
 struct Poza {
     const char* nazwa;
-    int x, y;            // as packed into lParam
-    float phi, theta;    // dragged from a press at (100, 100)
+    int x, y;          // as packed into lParam
+    float phi, theta;  // dragged from a press at (100, 100)
 };
 void PrintTo(const Poza& p, std::ostream* os) { *os << p.nazwa; }
 class CameraPoza : public Camera, public ::testing::WithParamInterface<Poza> {};
@@ -468,13 +467,13 @@ TEST_P(CameraPoza, FarCoordinatesAreTakenAsNegative) {
 }
 
 // The dummy driver's desktop is 1024 x 768.
-INSTANTIATE_TEST_SUITE_P(
-    Poza, CameraPoza,
-    ::testing::Values(Poza{"MinusOne", 0xFFFF, 0xFFFF, -20, -20},             // -1 is taken as 0
-                      Poza{"MinusTen", 0xFFF6, 0xFFF6, -109 / 5.0f, -109 / 5.0f},  // -10 as -9
-                      Poza{"AtTheScreenEdge", 1024, 768, 924 / 5.0f, 668 / 5.0f},
-                      Poza{"JustBeyond", 1025, 769, (1025 - 65535 - 100) / 5.0f, (769 - 65535 - 100) / 5.0f}),
-    [](const auto& i) { return std::string(i.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(Poza, CameraPoza,
+                         ::testing::Values(Poza{"MinusOne", 0xFFFF, 0xFFFF, -20, -20},  // -1 is taken as 0
+                                           Poza{"MinusTen", 0xFFF6, 0xFFF6, -109 / 5.0f, -109 / 5.0f},  // -10 as -9
+                                           Poza{"AtTheScreenEdge", 1024, 768, 924 / 5.0f, 668 / 5.0f},
+                                           Poza{"JustBeyond", 1025, 769, (1025 - 65535 - 100) / 5.0f,
+                                                (769 - 65535 - 100) / 5.0f}),
+                         [](const auto& i) { return std::string(i.param.nazwa); });
 
 TEST_F(Camera, ScreenIsTheDummyDesktop) {
     // The cases above rely on it.
@@ -515,19 +514,18 @@ TEST_P(CameraOdczyt, PhiIsWrappedTwiceBothRoundedHalfUp) {
     EXPECT_EQ(f->Caption(), Odczyt(10, p.phiTekst, p.thetaTekst, "0", "0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Odczyt, CameraOdczyt,
-    ::testing::Values(Odczyty{"PhiOverATurn", 350, 20, 0, 0, "10", "0"},
-                      Odczyty{"ThetaNotWrapped", 0, 0, 350, 20, "0", "370"},
-                      Odczyty{"PhiJustBelowZero", 0, -0.4f, 0, 0, "360", "0"},
-                      Odczyty{"ThetaMinus04", 0, 0, 0, -0.4f, "0", "0"},
-                      Odczyty{"ThetaMinus06", 0, 0, 0, -0.6f, "0", "-1"},
-                      Odczyty{"ThetaHalfUp", 0, 0, 2.5f, 0, "0", "3"},
-                      Odczyty{"PhiHalfUpAfterWrap", 359.5f, 0, 0, 0, "360", "0"},
-                      Odczyty{"PhiTwoTurns", 800, 0, 0, 0, "80", "0"},
-                      Odczyty{"PhiThreeTurns", 1090, 0, 0, 0, "370", "0"},
-                      Odczyty{"PhiMinusTwoTurns", -700, 0, 0, 0, "20", "0"}),
-    [](const auto& i) { return std::string(i.param.nazwa); });
+INSTANTIATE_TEST_SUITE_P(Odczyt, CameraOdczyt,
+                         ::testing::Values(Odczyty{"PhiOverATurn", 350, 20, 0, 0, "10", "0"},
+                                           Odczyty{"ThetaNotWrapped", 0, 0, 350, 20, "0", "370"},
+                                           Odczyty{"PhiJustBelowZero", 0, -0.4f, 0, 0, "360", "0"},
+                                           Odczyty{"ThetaMinus04", 0, 0, 0, -0.4f, "0", "0"},
+                                           Odczyty{"ThetaMinus06", 0, 0, 0, -0.6f, "0", "-1"},
+                                           Odczyty{"ThetaHalfUp", 0, 0, 2.5f, 0, "0", "3"},
+                                           Odczyty{"PhiHalfUpAfterWrap", 359.5f, 0, 0, 0, "360", "0"},
+                                           Odczyty{"PhiTwoTurns", 800, 0, 0, 0, "80", "0"},
+                                           Odczyty{"PhiThreeTurns", 1090, 0, 0, 0, "370", "0"},
+                                           Odczyty{"PhiMinusTwoTurns", -700, 0, 0, 0, "20", "0"}),
+                         [](const auto& i) { return std::string(i.param.nazwa); });
 
 TEST_F(Camera, TwoPixelsLeftFromZeroReads360) {
     LewyWcisniety(100, 100);

@@ -178,8 +178,8 @@ TEST_F(FormGl, RoomIsPureBlueAndStaysWhileTheCameraMoves) {
     f->FNieruchomyPokoj = true;
     const auto pokoj = Klatka();
     // The room fills the view: walls, floor, ceiling and the back wall.
-    for (auto [x, y] : {std::pair{80, 60}, std::pair{2, 60}, std::pair{157, 60}, std::pair{80, 2},
-                        std::pair{80, 117}, std::pair{2, 2}})
+    for (auto [x, y] : {std::pair{80, 60}, std::pair{2, 60}, std::pair{157, 60}, std::pair{80, 2}, std::pair{80, 117},
+                        std::pair{2, 2}})
         EXPECT_EQ(At(pokoj, x, y), (Piksel{0, 0, 255})) << x << "," << y;
     f->FKatPhi = 45;
     f->FKatTheta = 30;

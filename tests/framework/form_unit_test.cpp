@@ -72,8 +72,13 @@ TEST_F(FormUnit, DefaultsAndCaption) {
 TEST_F(FormUnit, AmbientIsClampedAndRedoesLightingAndRenders) {
     const struct {
         float in, stored;
-    } cases[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
-                 {0.25f, 0.25f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-std::numeric_limits<float>::infinity(), 0.0f},
+    } cases[] = {{1.5f, 1.0f},
+                 {-0.2f, 0.0f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {0.25f, 0.25f},
+                 {1.0f, 1.0f},
+                 {0.0f, 0.0f},
+                 {-std::numeric_limits<float>::infinity(), 0.0f},
                  {std::numeric_limits<float>::infinity(), 1.0f}};
     for (const auto& c : cases) {
         const int o = f->Oswietlenia, s = f->Swiatla, k = f->Klatki;
@@ -92,12 +97,9 @@ TEST_F(FormUnit, AmbientCaptionTruncatesThePercentage) {
     const struct {
         float in;
         const char* caption;
-    } cases[] = {{0.5f, "Natezenie oswietlenia otoczenia: 50%"},
-                 {1.0f, "Natezenie oswietlenia otoczenia: 100%"},
-                 {0.7f, "Natezenie oswietlenia otoczenia: 69%"},
-                 {2.0f, "Natezenie oswietlenia otoczenia: 100%"},
-                 {-1.0f, "Natezenie oswietlenia otoczenia: 0%"},
-                 {0.29f, "Natezenie oswietlenia otoczenia: 28%"}};
+    } cases[] = {{0.5f, "Natezenie oswietlenia otoczenia: 50%"}, {1.0f, "Natezenie oswietlenia otoczenia: 100%"},
+                 {0.7f, "Natezenie oswietlenia otoczenia: 69%"}, {2.0f, "Natezenie oswietlenia otoczenia: 100%"},
+                 {-1.0f, "Natezenie oswietlenia otoczenia: 0%"}, {0.29f, "Natezenie oswietlenia otoczenia: 28%"}};
     for (const auto& c : cases) {
         f->SetNatezenieSwiatlaOtoczenia(c.in);
         EXPECT_EQ(f->Caption(), c.caption) << c.in;

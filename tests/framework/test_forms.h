@@ -11,9 +11,9 @@ public:
     explicit TFormaTestowa(TComponent* Owner) : TFormaProbna(Owner) {}
     ~TFormaTestowa() override = default;
 
-    int Sceny = 0;          // RysujScene calls
-    int Oswietlenia = 0;    // UstawOswietlenie calls
-    int Swiatla = 0;        // UstawSwiatla calls since this constructor began
+    int Sceny = 0;                   // RysujScene calls
+    int Oswietlenia = 0;             // UstawOswietlenie calls
+    int Swiatla = 0;                 // UstawSwiatla calls since this constructor began
     std::function<void()> PoScenie;  // what the scene draws
 
     void RysujScene() override {

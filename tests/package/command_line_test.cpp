@@ -23,18 +23,18 @@ class CommandLineSplit : public testing::TestWithParam<Split> {};
 
 TEST_P(CommandLineSplit, GivesTheArguments) { EXPECT_EQ(CommandLineToArgs(GetParam().line), GetParam().args); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, CommandLineSplit,
-    testing::Values(Split{"", {}}, Split{"   \t ", {}}, Split{"folder", {"folder"}},
-                    Split{"  a\tb  c ", {"a", "b", "c"}}, Split{"\"a b\" c", {"a b", "c"}},
-                    Split{"\"\"", {""}}, Split{"a\"b c\"d", {"ab cd"}},
-                    Split{"a\\\\b", {"a\\\\b"}},              // backslashes without a quote are literal
-                    Split{"a\\\"b", {"a\"b"}},                // 2n+1 backslashes and a quote
-                    Split{"\"a\\\\\" b", {"a\\", "b"}},       // 2n backslashes close the quote
-                    Split{"a\\\\\\\"b", {"a\\\"b"}},          // three backslashes and a quote
-                    Split{"\"a\"\"b\"", {"a\"b"}},            // two quotes inside a quoted part
-                    Split{"\"open to the end", {"open to the end"}}, Split{"C:\\dir\\ x", {"C:\\dir\\", "x"}}),
-    [](const testing::TestParamInfo<Split>& info) { return "Line" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Rules, CommandLineSplit,
+                         testing::Values(Split{"", {}}, Split{"   \t ", {}}, Split{"folder", {"folder"}},
+                                         Split{"  a\tb  c ", {"a", "b", "c"}}, Split{"\"a b\" c", {"a b", "c"}},
+                                         Split{"\"\"", {""}}, Split{"a\"b c\"d", {"ab cd"}},
+                                         Split{"a\\\\b", {"a\\\\b"}},         // backslashes without a quote are literal
+                                         Split{"a\\\"b", {"a\"b"}},           // 2n+1 backslashes and a quote
+                                         Split{"\"a\\\\\" b", {"a\\", "b"}},  // 2n backslashes close the quote
+                                         Split{"a\\\\\\\"b", {"a\\\"b"}},     // three backslashes and a quote
+                                         Split{"\"a\"\"b\"", {"a\"b"}},       // two quotes inside a quoted part
+                                         Split{"\"open to the end", {"open to the end"}},
+                                         Split{"C:\\dir\\ x", {"C:\\dir\\", "x"}}),
+                         [](const testing::TestParamInfo<Split>& info) { return "Line" + std::to_string(info.index); });
 
 TEST(CommandLine, NullHasNoArguments) { EXPECT_TRUE(CommandLineToArgs(nullptr).empty()); }
 

@@ -193,7 +193,7 @@ TEST_F(Shared, FrameExtentsAreUsedOnlyWhenTheyAreAFrame) {
         platform::FrameExtents e;
         bool used;
     } cases[] = {
-        {{4, 4, 24, 4}, true},     {{0, 0, 0, 0}, false},     {{-5, 4, 24, 4}, false}, {{4, 4, -3000, 4}, false},
+        {{4, 4, 24, 4}, true},      {{0, 0, 0, 0}, false},     {{-5, 4, 24, 4}, false}, {{4, 4, -3000, 4}, false},
         {{435, 435, 24, 4}, false}, {{4, 4, 300, 200}, false}, {{1, 2, 3, 4}, true},
     };
     for (bool later : {false, true}) {
@@ -215,8 +215,8 @@ TEST_F(Shared, FrameExtentsAreUsedOnlyWhenTheyAreAFrame) {
                                      std::to_string(c.e.top) + "," + std::to_string(c.e.bottom) +
                                      (later ? " after mapping" : " before mapping");
             if (c.used) {
-                EXPECT_EQ(fake->clientSizes, (std::vector<std::pair<int, int>>{
-                                                 {870 - c.e.left - c.e.right, 500 - c.e.top - c.e.bottom}}))
+                EXPECT_EQ(fake->clientSizes,
+                          (std::vector<std::pair<int, int>>{{870 - c.e.left - c.e.right, 500 - c.e.top - c.e.bottom}}))
                     << what;
                 if (later) {
                     EXPECT_EQ(fake->positions, (std::vector<std::pair<int, int>>{{193 + c.e.left, 169 + c.e.top}}))

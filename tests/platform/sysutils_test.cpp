@@ -27,8 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FloatToStrTest,
     testing::Values(
         // Whole values have no separator.
-        Case{0.0L, "0"}, Case{-0.0L, "0"}, Case{1.0L, "1"}, Case{100.0L, "100"}, Case{-5.0L, "-5"},
-        Case{10.0f, "10"},
+        Case{0.0L, "0"}, Case{-0.0L, "0"}, Case{1.0L, "1"}, Case{100.0L, "100"}, Case{-5.0L, "-5"}, Case{10.0f, "10"},
         // A float shows its rounding once widened: 15 digits, not 12.1.
         Case{12.1f, "12.1000003814697"}, Case{9.97f, "9.97000026702881"}, Case{-12.1f, "-12.1000003814697"},
         Case{0.7f, "0.699999988079071"},
@@ -43,10 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{9.9999999999999999E-6L, "0.00001"},
         // 15 integer digits are fixed, 16 are scientific, and the layout
         // follows the value rounded to 15 digits.
-        Case{999999999999999.0L, "999999999999999"}, Case{123456789012345.0L, "123456789012345"},
-        Case{1E15L, "1E15"}, Case{-1E15L, "-1E15"}, Case{999999999999999.9L, "1E15"},
-        Case{1234567890123456.0L, "1.23456789012346E15"}, Case{0.1234567890123456L, "0.123456789012346"},
-        Case{1.00000000000000049L, "1"},
+        Case{999999999999999.0L, "999999999999999"}, Case{123456789012345.0L, "123456789012345"}, Case{1E15L, "1E15"},
+        Case{-1E15L, "-1E15"}, Case{999999999999999.9L, "1E15"}, Case{1234567890123456.0L, "1.23456789012346E15"},
+        Case{0.1234567890123456L, "0.123456789012346"}, Case{1.00000000000000049L, "1"},
         // Special values.
         Case{kInf, "INF"}, Case{-kInf, "-INF"}, Case{std::numeric_limits<long double>::quiet_NaN(), "NAN"},
         Case{-std::numeric_limits<long double>::quiet_NaN(), "NAN"}));
@@ -71,8 +69,8 @@ TEST(ExtractFileExt, Table) {
         const char* name;
         const char* ext;
     } cases[] = {
-        {"tekstura1.bmp", ".bmp"}, {"obraz.JPG", ".JPG"},   {"a.tar.gz", ".gz"}, {"bez", ""},
-        {"katalog.d/plik", ""},    {"/x/y.z/obraz.jpeg", ".jpeg"}, {"plik.", "."},  {"", ""},
+        {"tekstura1.bmp", ".bmp"}, {"obraz.JPG", ".JPG"},          {"a.tar.gz", ".gz"}, {"bez", ""},
+        {"katalog.d/plik", ""},    {"/x/y.z/obraz.jpeg", ".jpeg"}, {"plik.", "."},      {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
 }

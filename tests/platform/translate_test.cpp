@@ -281,8 +281,9 @@ TEST(MouseTranslation, DoubleClickNeedsTheSameSpotAndTime) {
         Uint8 sdlClicks;
         unsigned second;
     } cases[] = {
-        {100, 100, 100, 2, WM_LBUTTONDBLCLK}, {102, 98, 100, 2, WM_LBUTTONDBLCLK}, {103, 100, 100, 2, WM_LBUTTONDOWN},
-        {110, 100, 100, 2, WM_LBUTTONDOWN},   {130, 100, 100, 2, WM_LBUTTONDOWN},  {100, 100, 500, 2, WM_LBUTTONDBLCLK},
+        {100, 100, 100, 2, WM_LBUTTONDBLCLK}, {102, 98, 100, 2, WM_LBUTTONDBLCLK},
+        {103, 100, 100, 2, WM_LBUTTONDOWN},   {110, 100, 100, 2, WM_LBUTTONDOWN},
+        {130, 100, 100, 2, WM_LBUTTONDOWN},   {100, 100, 500, 2, WM_LBUTTONDBLCLK},
         {100, 100, 501, 1, WM_LBUTTONDOWN},   {100, 100, 100, 1, WM_LBUTTONDBLCLK},
     };
     for (const auto& c : cases) {

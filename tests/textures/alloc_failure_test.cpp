@@ -55,8 +55,8 @@ TEST_P(FailingAllocation, IsTheMessageAndNull) {
         file = bmptest::Build({.width = 64, .height = 64, .data = Bytes(64 * 64 * 3, 0x40)});
     }
     const fs::path path = fs::temp_directory_path() / (std::to_string(::getpid()) + name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
     texturetest::BoxRecorder boxes;
     int w = -1, h = -1;
@@ -71,8 +71,8 @@ TEST_P(FailingAllocation, IsTheMessageAndNull) {
     delete[] pixels;
 
     // And the same file loads once memory is there.
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     pixels = WczytajTeksture(path.string(), w, h);
     fs::remove(path);
     EXPECT_NE(pixels, nullptr);

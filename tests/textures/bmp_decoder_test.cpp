@@ -218,14 +218,11 @@ std::vector<GoodCase> RleCases() {
     };
     constexpr std::uint32_t _ = 99;
     return {
-        rle("RLE8 runs, end of line, end of bitmap", 8, {{3, 3, 3, 3}, {1, 1, 1, 2}},
-            {3, 1, 1, 2, 0, 0, 4, 3, 0, 1}),
+        rle("RLE8 runs, end of line, end of bitmap", 8, {{3, 3, 3, 3}, {1, 1, 1, 2}}, {3, 1, 1, 2, 0, 0, 4, 3, 0, 1}),
         rle("RLE8 absolute runs with padding, and a delta", 8, {{5, 6, 7, 8, _}, {_, _, _, _, 4}, {1, 2, 3, _, _}},
             {0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 1, 4, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1}),
-        rle("RLE8 run past the row end is cut off, not wrapped", 8, {{2, _, _}, {1, 1, 1}},
-            {5, 1, 0, 0, 1, 2, 0, 1}),
-        rle("RLE8 absolute run past the row end is cut off", 8, {{4, 4}, {1, 2}},
-            {0, 3, 1, 2, 3, 0, 0, 0, 2, 4, 0, 1}),
+        rle("RLE8 run past the row end is cut off, not wrapped", 8, {{2, _, _}, {1, 1, 1}}, {5, 1, 0, 0, 1, 2, 0, 1}),
+        rle("RLE8 absolute run past the row end is cut off", 8, {{4, 4}, {1, 2}}, {0, 3, 1, 2, 3, 0, 0, 0, 2, 4, 0, 1}),
         rle("RLE8 delta below the picture ends it", 8, {{_, _}, {1, _}}, {1, 1, 0, 2, 0, 5, 2, 3}),
         rle("RLE8 rows past the top are ignored", 8, {{1}}, {1, 1, 0, 0, 1, 2, 0, 1}),
         rle("RLE8 end of bitmap leaves the rest black", 8, {{_, _, _}, {1, _, _}}, {1, 1, 0, 1}),
@@ -270,7 +267,8 @@ std::vector<BadCase> BadCases() {
         f[1] = 'A';
         add("a signature other than BM", f, Reason::kNotBitmap);
     }
-    add("a PNG file", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'}, Reason::kNotBitmap);
+    add("a PNG file", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+        Reason::kNotBitmap);
     add("only the signature", WithSize(valid, 2), Reason::kCutShort);
     add("only the file header", WithSize(valid, 14), Reason::kCutShort);
     add("the info header cut short", WithSize(valid, 30), Reason::kCutShort);
@@ -283,7 +281,8 @@ std::vector<BadCase> BadCases() {
         add("bit count " + std::to_string(bits), with([&](Bmp& b) {
                 b.bits = bits;
                 b.data.resize(4096);
-            }), Reason::kBitmapKind);
+            }),
+            Reason::kBitmapKind);
     for (std::uint32_t compression : {4u, 5u, 6u, 11u})
         add("compression " + std::to_string(compression), with([&](Bmp& b) { b.compression = compression; }),
             Reason::kBitmapKind);
@@ -295,7 +294,8 @@ std::vector<BadCase> BadCases() {
     add("bit fields at 24 bits", with([](Bmp& b) {
             b.compression = bmptest::kBitfields;
             b.masks = {{0xFF0000, 0xFF00, 0xFF}};
-        }), Reason::kBitmapKind);
+        }),
+        Reason::kBitmapKind);
     add("bit fields at 8 bits", Build(Masked(40, 8, {0xE0, 0x1C, 0x03}, kIndices8)), Reason::kBitmapKind);
     {
         // In an OS/2 2.x header compression 3 is Huffman 1D.
@@ -327,11 +327,14 @@ std::vector<BadCase> BadCases() {
     }
     add("pixels one byte short", WithSize(valid, valid.size() - 4), Reason::kCutShort);
     add("pixels starting inside the headers", with([](Bmp& b) { b.data_offset = 40; }), Reason::kBadBitmap);
-    add("RLE8 top-down", [] {
-        Bytes f = Rle(8, 2, 1, {2, 1, 0, 1});
-        bmptest::Put32(f, 22, static_cast<std::uint32_t>(-1));
-        return f;
-    }(), Reason::kBadBitmap);
+    add(
+        "RLE8 top-down",
+        [] {
+            Bytes f = Rle(8, 2, 1, {2, 1, 0, 1});
+            bmptest::Put32(f, 22, static_cast<std::uint32_t>(-1));
+            return f;
+        }(),
+        Reason::kBadBitmap);
     add("RLE8 stream ends before the picture", Rle(8, 2, 2, {2, 1, 0, 0}), Reason::kCutShort);
     add("RLE8 stream ends inside a pair", Rle(8, 2, 2, {2, 1, 0}), Reason::kCutShort);
     add("RLE8 absolute run cut by the end of the file", Rle(8, 4, 1, {0, 4, 1, 2}), Reason::kCutShort);
@@ -364,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BmpRejects, testing::ValuesIn(BadCases()));
 TEST(BmpLimits, SideAndPixelCountAreCapped) {
     const textures::DecodeLimits& limits = texturetest::kSmallLimits;
     for (const auto& c : texturetest::kLimitCases) {
-        const Bytes f = Build({.width = c.width, .height = c.height, .data = Bytes(c.height * ((c.width * 3 + 3) & ~3))});
+        const Bytes f = Build(
+            {.width = c.width, .height = c.height, .data = Bytes(c.height * ((c.width * 3 + 3) & ~3))});
         textures::DecodedImage image;
         EXPECT_EQ(textures::DecodeBmp(f.data(), f.size(), image, limits).reason,
                   c.loads ? Reason::kLoaded : Reason::kTooLarge)

@@ -36,9 +36,9 @@ fs::path FindSuite() {
 
 const fs::path kSuite = FindSuite();
 
-#define SKIP_WITHOUT_SUITE()                                                                          \
-    if (!fs::exists(kSuite / "index.tsv"))                                                            \
-    GTEST_SKIP() << "the bitmap suite is not at " << kSuite.string()                                  \
+#define SKIP_WITHOUT_SUITE()                                         \
+    if (!fs::exists(kSuite / "index.tsv"))                           \
+    GTEST_SKIP() << "the bitmap suite is not at " << kSuite.string() \
                  << " (it lives in the shared folder beside the repository, not in it)"
 
 // index.tsv: file, then the reference renderings any of which is right ("-": none).
@@ -195,10 +195,12 @@ struct Decision {
 
 const std::map<std::string, Decision> kQuestionable = {
     {"q/pal1p1.bmp", {Q::Matches, "a 1-entry palette; index 1 lies past it and is black"}},
-    {"q/pal2.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
-                    "unsupported bitmap kind: 2 bits per pixel"}},
-    {"q/pal2color.bmp", {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
-                         "unsupported bitmap kind: 2 bits per pixel"}},
+    {"q/pal2.bmp",
+     {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
+      "unsupported bitmap kind: 2 bits per pixel"}},
+    {"q/pal2color.bmp",
+     {Q::Fails, "2 bits per pixel is outside the bit counts we read", nullptr,
+      "unsupported bitmap kind: 2 bits per pixel"}},
     {"q/pal4rlecut.bmp", {Q::Matches, "RLE4 ended early by end of bitmap: the rest is black", "pal4rlecut-b.png"}},
     {"q/pal4rletrns.bmp", {Q::Matches, "RLE4 deltas skip pixels: they are black", "pal4rletrns-b.png"}},
     {"q/pal8rlecut.bmp", {Q::Matches, "RLE8 ended early by end of bitmap: the rest is black", "pal8rlecut-b.png"}},
@@ -212,20 +214,23 @@ const std::map<std::string, Decision> kQuestionable = {
     {"q/pal8os2v2-16.bmp", {Q::Matches, "OS/2 2.x 16-byte header"}},
     {"q/pal8os2v2-sz.bmp", {Q::Matches, "OS/2 2.x header; the file size field is ignored"}},
     {"q/pal8os2v2-40sz.bmp", {Q::Matches, "a 40-byte header read as the info header; size field ignored"}},
-    {"q/pal1huffmsb.bmp", {Q::Fails, "OS/2 Huffman 1D compression is not read", nullptr,
-                           "unsupported bitmap kind: OS/2 Huffman 1D compression"}},
-    {"q/rgb24rle24.bmp", {Q::Fails, "OS/2 RLE24 compression is not read", nullptr,
-                          "unsupported bitmap kind: OS/2 RLE24 compression"}},
+    {"q/pal1huffmsb.bmp",
+     {Q::Fails, "OS/2 Huffman 1D compression is not read", nullptr,
+      "unsupported bitmap kind: OS/2 Huffman 1D compression"}},
+    {"q/rgb24rle24.bmp",
+     {Q::Fails, "OS/2 RLE24 compression is not read", nullptr, "unsupported bitmap kind: OS/2 RLE24 compression"}},
     {"q/rgb16-231.bmp", {Q::Matches, "2-3-1 bit fields, scaled to 255"}},
     {"q/rgb16-3103.bmp", {Q::Matches, "3-10-3 bit fields, scaled to 255"}},
     {"q/rgb16faketrns.bmp", {Q::Matches, "the unused top bit is ignored"}},
     {"q/rgba16-1924.bmp", {Q::OpaqueMatches, "1-9-2 bit fields with 4 alpha bits; alpha ignored"}},
     {"q/rgba16-4444.bmp", {Q::OpaqueMatches, "4-4-4-4 bit fields; alpha ignored"}},
     {"q/rgba16-5551.bmp", {Q::OpaqueMatches, "5-5-5-1 bit fields; alpha ignored"}},
-    {"q/rgb24jpeg.bmp", {Q::Fails, "embedded JPEG (compression 4) is not read", nullptr,
-                         "unsupported bitmap kind: compression 4 (embedded JPEG)"}},
-    {"q/rgb24png.bmp", {Q::Fails, "embedded PNG (compression 5) is not read", nullptr,
-                        "unsupported bitmap kind: compression 5 (embedded PNG)"}},
+    {"q/rgb24jpeg.bmp",
+     {Q::Fails, "embedded JPEG (compression 4) is not read", nullptr,
+      "unsupported bitmap kind: compression 4 (embedded JPEG)"}},
+    {"q/rgb24png.bmp",
+     {Q::Fails, "embedded PNG (compression 5) is not read", nullptr,
+      "unsupported bitmap kind: compression 5 (embedded PNG)"}},
     {"q/rgb24largepal.bmp", {Q::Matches, "a 300-entry palette in a 24-bit file is skipped"}},
     {"q/rgb24lprof.bmp", {Q::Matches, "v5 header with a linked colour profile, which is ignored"}},
     {"q/rgb32-111110.bmp", {Q::Within1, "11-11-10 bit fields, scaled to 255"}},
@@ -240,8 +245,9 @@ const std::map<std::string, Decision> kQuestionable = {
     {"q/rgba32-81284.bmp", {Q::OpaqueMatches, "8-12-8-4 bit fields; alpha ignored"}},
     {"q/rgba32abf.bmp", {Q::OpaqueMatches, "BI_ALPHABITFIELDS, masks after a 40-byte header; alpha ignored"}},
     {"q/rgba32h56.bmp", {Q::OpaqueMatches, "56-byte header holding the masks; alpha ignored"}},
-    {"q/rgba64.bmp", {Q::Fails, "64 bits per pixel is outside the bit counts we read", nullptr,
-                      "unsupported bitmap kind: 64 bits per pixel"}},
+    {"q/rgba64.bmp",
+     {Q::Fails, "64 bits per pixel is outside the bit counts we read", nullptr,
+      "unsupported bitmap kind: 64 bits per pixel"}},
 };
 
 TEST(BmpSuite, EveryQuestionableFileDoesWhatWeDecided) {

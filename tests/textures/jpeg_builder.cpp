@@ -56,12 +56,24 @@ std::vector<std::uint8_t> Encode(const Jpeg& o, const std::vector<std::uint8_t>&
         cinfo.image_width = static_cast<JDIMENSION>(o.width);
         cinfo.image_height = static_cast<JDIMENSION>(o.height);
         switch (o.colour) {
-            case Colour::Grey: cinfo.input_components = 1; cinfo.in_color_space = JCS_GRAYSCALE; break;
+            case Colour::Grey:
+                cinfo.input_components = 1;
+                cinfo.in_color_space = JCS_GRAYSCALE;
+                break;
             case Colour::Rgb:
-            case Colour::YCbCr: cinfo.input_components = 3; cinfo.in_color_space = JCS_RGB; break;
+            case Colour::YCbCr:
+                cinfo.input_components = 3;
+                cinfo.in_color_space = JCS_RGB;
+                break;
             case Colour::Cmyk:
-            case Colour::Ycck: cinfo.input_components = 4; cinfo.in_color_space = JCS_CMYK; break;
-            case Colour::TwoComponents: cinfo.input_components = 2; cinfo.in_color_space = JCS_UNKNOWN; break;
+            case Colour::Ycck:
+                cinfo.input_components = 4;
+                cinfo.in_color_space = JCS_CMYK;
+                break;
+            case Colour::TwoComponents:
+                cinfo.input_components = 2;
+                cinfo.in_color_space = JCS_UNKNOWN;
+                break;
         }
         if (samples.size() != static_cast<std::size_t>(o.width) * o.height * cinfo.input_components)
             throw std::invalid_argument("sample count does not match the size");
@@ -151,8 +163,7 @@ void Segment(std::vector<std::uint8_t>& f, int marker, const std::vector<std::ui
 
 }  // namespace
 
-std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
-                                          std::size_t padding) {
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans, std::size_t padding) {
     std::vector<std::uint8_t> f = {0xFF, 0xD8};
     for (std::size_t left = padding; left > 0;) {
         const std::size_t n = std::min<std::size_t>(left, 65533);
@@ -162,8 +173,9 @@ std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vect
     std::vector<std::uint8_t> dqt = {0x00};
     dqt.resize(65, 1);
     Segment(f, 0xDB, dqt);
-    Segment(f, 0xC2, {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-                      static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1, 0x11, 0});
+    Segment(f, 0xC2,
+            {8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+             static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1, 0x11, 0});
     // DC: one code, "0", for a difference of category 0.
     std::vector<std::uint8_t> dht_dc = {0x00, 1};
     dht_dc.resize(17, 0);
@@ -178,8 +190,9 @@ std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vect
 
     const std::uint64_t blocks = std::uint64_t((width + 7) / 8) * ((height + 7) / 8);
     for (const Scan& s : scans) {
-        Segment(f, 0xDA, {1, 1, 0x00, static_cast<std::uint8_t>(s.Ss), static_cast<std::uint8_t>(s.Se),
-                          static_cast<std::uint8_t>(s.Ah << 4 | s.Al)});
+        Segment(f, 0xDA,
+                {1, 1, 0x00, static_cast<std::uint8_t>(s.Ss), static_cast<std::uint8_t>(s.Se),
+                 static_cast<std::uint8_t>(s.Ah << 4 | s.Al)});
         BitWriter bits(f);
         if (s.Ss == 0) {
             // A first DC scan codes a zero difference per block ("0"); a

@@ -153,7 +153,8 @@ TEST(JpegTruncated, AfterSomeScanDataStillLoads) {
             textures::DecodedImage image;
             const textures::Status status = textures::DecodeJpeg(cut.data(), cut.size(), image);
             ASSERT_TRUE(status.ok()) << testing::PrintToString(status) << ", "
-                << (progressive ? "progressive" : "baseline") << ", " << size << " of " << whole.size() << " bytes";
+                                     << (progressive ? "progressive" : "baseline") << ", " << size << " of "
+                                     << whole.size() << " bytes";
             EXPECT_EQ(image.width, 256);
             EXPECT_EQ(image.height, 128);
         }
@@ -237,27 +238,35 @@ std::vector<BadCase> BadCases() {
         {"two components", jpegtest::Encode(two, Bytes(8 * 8 * 2, 0x40)), Reason::kJpegKind},
         // Hostile files: a few bytes that claim gigabytes or minutes of work.
         {"a baseline header claiming 16000 x 16000", WithSof(photo, 16000, 16000), Reason::kTooLargeForFile},
-        {"244 progressive bytes claiming 16384 x 16384", [] {
+        {"244 progressive bytes claiming 16384 x 16384",
+         [] {
              Bytes f = jpegtest::ProgressiveGrey(16384, 16384, {{0, 0, 0, 0}});
              f.resize(244);
              return f;
-         }(), Reason::kTooLargeForFile},
-        {"refinement scans with no first scan before them", [&] {
+         }(),
+         Reason::kTooLargeForFile},
+        {"refinement scans with no first scan before them",
+         [&] {
              std::vector<Scan> scans = {dc};
              scans.resize(500, Scan{1, 63, 1, 0});
              return jpegtest::ProgressiveGrey(1024, 1024, scans);
-         }(), Reason::kBadProgression},
+         }(),
+         Reason::kBadProgression},
         {"an AC scan before any DC scan", jpegtest::ProgressiveGrey(64, 64, {{1, 63, 0, 0}, dc}),
          Reason::kBadProgression},
-        {"the same first scan over and over", [&] {
+        {"the same first scan over and over",
+         [&] {
              std::vector<Scan> scans = {dc};
              scans.resize(400, Scan{1, 63, 0, 0});
              return jpegtest::ProgressiveGrey(1024, 1024, scans);
-         }(), Reason::kScanWork},
-        {"DC scans over and over", [&] {
+         }(),
+         Reason::kScanWork},
+        {"DC scans over and over",
+         [&] {
              std::vector<Scan> scans(500, dc);
              return jpegtest::ProgressiveGrey(1024, 1024, scans);
-         }(), Reason::kScanWork},
+         }(),
+         Reason::kScanWork},
     };
 }
 

@@ -31,9 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using textures::Reason;
 using texturetest::BoxRecorder;
 using texturetest::Rgb;
-using textures::Reason;
 
 // Everything written to standard error while it lives.
 class StderrCapture {
@@ -70,7 +70,7 @@ TEST(ExtractFileExt, TakesTheLastDotOfTheLastComponent) {
         const char* name;
         const char* ext;
     } const cases[] = {
-        {"tekstura1.bmp", ".bmp"}, {"a.tar.jpeg", ".jpeg"}, {"noext", ""}, {"", ""},
+        {"tekstura1.bmp", ".bmp"}, {"a.tar.jpeg", ".jpeg"}, {"noext", ""},    {"", ""},
         {"dir.jpg/file", ""},      {"dir/x.JPG", ".JPG"},   {".jpg", ".jpg"}, {"name.", "."},
         {"/abs/p.jpe", ".jpe"},
     };
@@ -82,8 +82,8 @@ TEST(HasJpegExtension, ExactAndCaseSensitive) {
         const char* name;
         bool jpeg;
     } const cases[] = {
-        {"a.jpg", true},  {"a.jpe", true},     {"a.jpeg", true},    {"a.JPG", false},  {"a.Jpeg", false},
-        {"a.jpg.bmp", false}, {"a.jpgx", false}, {"dir.jpg/a", false}, {"jpg", false}, {"a.bmp.jpg", true},
+        {"a.jpg", true},      {"a.jpe", true},   {"a.jpeg", true},     {"a.JPG", false}, {"a.Jpeg", false},
+        {"a.jpg.bmp", false}, {"a.jpgx", false}, {"dir.jpg/a", false}, {"jpg", false},   {"a.bmp.jpg", true},
     };
     for (const auto& c : cases) EXPECT_EQ(textures::HasJpegExtension(c.name), c.jpeg) << c.name;
 }
@@ -98,8 +98,8 @@ protected:
 
     std::string Write(const std::string& name, const Bytes& bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -128,12 +128,11 @@ protected:
 
 // 3 x 2, top row red, green, blue.
 Bytes SmallBmp() {
-    return bmptest::Build({.width = 3,
-                           .height = 2,
-                           .data = bmptest::PackRows(3, 2, 24, [](int x, int r) {
-                               static const std::uint32_t top[] = {0xFF0000, 0x00FF00, 0x0000FF};
-                               return r == 1 ? top[x] : 0xFFFFFFu;
-                           })});
+    return bmptest::Build(
+        {.width = 3, .height = 2, .data = bmptest::PackRows(3, 2, 24, [](int x, int r) {
+                                      static const std::uint32_t top[] = {0xFF0000, 0x00FF00, 0x0000FF};
+                                      return r == 1 ? top[x] : 0xFFFFFFu;
+                                  })});
 }
 
 Bytes SmallJpeg() {
@@ -238,7 +237,8 @@ TEST_F(Loader, EachFailureSaysWhyOnStandardError) {
         EXPECT_EQ(WczytajTeksture(c.path, w, h), nullptr);
         const std::string line = err.Text();
         std::string quoted;
-        for (char ch : c.path) quoted += ch == '"' ? std::string("\\\"") : ch == '\n' ? std::string("\\x0A") : std::string(1, ch);
+        for (char ch : c.path)
+            quoted += ch == '"' ? std::string("\\\"") : ch == '\n' ? std::string("\\x0A") : std::string(1, ch);
         const std::string start = "prozel: texture \"" + quoted + "\": " + c.reason;
         EXPECT_EQ(line.substr(0, start.size()), start) << line;
         EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line: " << line;
@@ -260,8 +260,12 @@ TEST_F(Loader, LoadedFilesWriteNothingToStandardError) {
 TEST_F(Loader, HostileFilesFailFast) {
     using jpegtest::Scan;
     const Scan dc{0, 0, 0, 0};
-    Bytes rle_bomb = bmptest::Build({.width = 16384, .height = 16384, .bits = 8, .compression = bmptest::kRle8,
-                                     .palette = std::vector<std::uint32_t>(256, 0x808080), .data = {0, 1}});
+    Bytes rle_bomb = bmptest::Build({.width = 16384,
+                                     .height = 16384,
+                                     .bits = 8,
+                                     .compression = bmptest::kRle8,
+                                     .palette = std::vector<std::uint32_t>(256, 0x808080),
+                                     .data = {0, 1}});
     Bytes tiny_progressive = jpegtest::ProgressiveGrey(16384, 16384, {dc});
     tiny_progressive.resize(244);
     // 500 refinement scans with no first scan before them; the same first
@@ -297,8 +301,7 @@ TEST_F(Loader, HostileFilesFailFast) {
         // picture; at 1024 x 1024 they may, and their scans fail them.
         {Write("scan-bomb-4096.jpg", jpegtest::ProgressiveGrey(4096, 4096, bomb_scans)), Reason::kTooLargeForFile},
         {Write("scan-bomb-1024.jpg", jpegtest::ProgressiveGrey(1024, 1024, bomb_scans)), Reason::kBadProgression},
-        {Write("repeat-bomb-4096.jpg", jpegtest::ProgressiveGrey(4096, 4096, repeat_scans)),
-         Reason::kTooLargeForFile},
+        {Write("repeat-bomb-4096.jpg", jpegtest::ProgressiveGrey(4096, 4096, repeat_scans)), Reason::kTooLargeForFile},
         {Write("repeat-bomb-1024.jpg", jpegtest::ProgressiveGrey(1024, 1024, repeat_scans)), Reason::kScanWork},
         {Write("header-only.jpg", header_only), Reason::kNoScanData},
     };
@@ -332,8 +335,8 @@ TEST_F(Loader, LargeFilesReadThroughTheWindowMatchMemory) {
     const int w = 700, h = 500;
     const Bytes bmp24 = bmptest::Build(
         {.width = w, .height = h, .data = bmptest::PackRows(w, h, 24, [](int x, int r) {
-             return static_cast<std::uint32_t>(x * 7919 + r * 104729) & 0xFFFFFF;
-         })});
+                                      return static_cast<std::uint32_t>(x * 7919 + r * 104729) & 0xFFFFFF;
+                                  })});
     Bytes rle;
     for (int r = 0; r < h; ++r) {
         for (int x = 0; x < w; x += 5) rle.insert(rle.end(), {0, 5, std::uint8_t(x), std::uint8_t(r), 3, 4, 5, 0});
@@ -393,8 +396,13 @@ TEST(DecodeLimits, ClaimRule) {
         std::uint64_t bytes, file_size;
         bool allowed;
     } cases[] = {
-        {small, 50, 0, true},     {small, 51, 0, false},   {small, 200, 100, true},   {small, 201, 100, false},
-        {small, 700, 150, true},  {small, 701, 150, false}, {small, UINT64_MAX, UINT64_MAX, true},
+        {small, 50, 0, true},
+        {small, 51, 0, false},
+        {small, 200, 100, true},
+        {small, 201, 100, false},
+        {small, 700, 150, true},
+        {small, 701, 150, false},
+        {small, UINT64_MAX, UINT64_MAX, true},
         // No file under 64 KiB may claim more than 64 MiB ...
         {defaults, std::uint64_t{64} << 20, 64 * 1024 - 1, false},
         {defaults, std::uint64_t{16} << 20, 1, true},

@@ -45,7 +45,7 @@ struct LimitCase {
     int width, height;
     bool loads;
 };
-inline constexpr LimitCase kLimitCases[] = {{8, 4, true}, {4, 8, true},  {9, 1, false},
+inline constexpr LimitCase kLimitCases[] = {{8, 4, true},  {4, 8, true},  {9, 1, false},
                                             {1, 9, false}, {6, 6, false}, {5, 6, true}};
 
 // The texts of the boxes shown since it was made; the tests' main records

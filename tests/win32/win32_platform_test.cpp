@@ -15,7 +15,8 @@ namespace {
 using prozel_test::RecordedBoxes;
 
 const std::string kPolish = "Zażółć gęślą jaźń ZAŻÓŁĆ";
-const std::wstring kPolishWide = L"Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 ZA\u017b\u00d3\u0141\u0106";
+const std::wstring kPolishWide =
+    L"Za\u017c\u00f3\u0142\u0107 g\u0119\u015bl\u0105 ja\u017a\u0144 ZA\u017b\u00d3\u0141\u0106";
 
 TEST(Win32Text, PolishLettersSurviveBothWays) {
     EXPECT_EQ(win32::Widen(kPolish), kPolishWide);
