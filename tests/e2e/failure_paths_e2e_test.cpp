@@ -281,12 +281,25 @@ TEST_F(Programs, ASecondPressTenPixelsAwayIsANewPress) {
     const xh::XWindow w = Start(FORMA_PROBNA, {"mysz"});
     ASSERT_NE(w, 0u);
     d->Focus(w, 5s);
+    // A first click to settle focus: SDL drops a press that comes right after
+    // the window took the focus, which on a busy machine can be later than
+    // the harness waits. Once one click is through, the window has it.
+    ASSERT_TRUE(xh::WaitUntil(
+        [&] {
+            d->Click(w, {20, 20});
+            return p.WaitForStdout("WM 0x202 20 20\n", 1s);
+        },
+        kEnd))
+        << p.Stdout();
+    xh::Sleep(600ms);
     d->Click(w, {100, 100});
+    ASSERT_TRUE(p.WaitForStdout("WM 0x202 100 100\n", kEnd)) << p.Stdout();
     d->Click(w, {110, 100});
     ASSERT_TRUE(p.WaitForStdout("WM 0x201 110 100\n", kEnd)) << p.Stdout();
     // Within the 4 x 4 rectangle: the double click.
     xh::Sleep(600ms);
     d->Click(w, {200, 150});
+    ASSERT_TRUE(p.WaitForStdout("WM 0x202 200 150\n", kEnd)) << p.Stdout();
     d->Click(w, {201, 151});
     ASSERT_TRUE(p.WaitForStdout("WM 0x203 201 151\n", kEnd)) << p.Stdout();
     EXPECT_EQ(p.Stdout().find("WM 0x203 110 100"), std::string::npos) << p.Stdout();
