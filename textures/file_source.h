@@ -30,6 +30,11 @@ public:
     std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t want) noexcept override;
 
 private:
+    // Up to `count` bytes at `at` into `into`: the number read, 0 at the end,
+    // -1 with errno set on a failure. Each platform's source provides it; the
+    // window logic in file_source_view.cpp is shared.
+    long ReadAt(std::uint8_t* into, std::size_t count, std::uint64_t at) noexcept;
+
     int fd_ = -1;
     textures::Status status_;
     int read_error_ = 0;

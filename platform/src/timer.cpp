@@ -3,21 +3,7 @@
 #include "ExtCtrls.h"
 #include "platform_state.h"
 
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner) { Reschedule(); }
-
 TTimer::~TTimer() { platform::P().timers.Stop(this); }
-
-void TTimer::SetEnabled(bool value) {
-    if (value == FEnabled) return;
-    FEnabled = value;
-    Reschedule();
-}
-
-void TTimer::SetInterval(std::uint32_t value) {
-    if (value == FInterval) return;
-    FInterval = value;
-    Reschedule();
-}
 
 void TTimer::Reschedule() {
     TimerSchedule& timers = platform::P().timers;
@@ -25,8 +11,4 @@ void TTimer::Reschedule() {
         timers.Start(this, FInterval, TimerSchedule::Clock::now());
     else
         timers.Stop(this);
-}
-
-void TTimer::Tick() {
-    if (FEnabled && OnTimer) OnTimer(this);
 }

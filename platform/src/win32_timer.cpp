@@ -54,21 +54,7 @@ void Stop(TTimer* timer) {
 }  // namespace
 }  // namespace win32
 
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner) { Reschedule(); }
-
 TTimer::~TTimer() { win32::Stop(this); }
-
-void TTimer::SetEnabled(bool value) {
-    if (value == FEnabled) return;
-    FEnabled = value;
-    Reschedule();
-}
-
-void TTimer::SetInterval(std::uint32_t value) {
-    if (value == FInterval) return;
-    FInterval = value;
-    Reschedule();
-}
 
 void TTimer::Reschedule() {
     win32::Stop(this);
@@ -78,8 +64,4 @@ void TTimer::Reschedule() {
     win32::State& s = win32::S();
     const UINT_PTR id = s.nextTimerId++;
     if (SetTimer(win32::TimerWindow(), id, FInterval, nullptr)) s.timers[id] = this;
-}
-
-void TTimer::Tick() {
-    if (FEnabled && OnTimer) OnTimer(this);
 }
