@@ -287,18 +287,21 @@ TEST_P(JpegRejects, TheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, JpegRejects, testing::ValuesIn(BadCases()));
 
+// The limit as literal values, so a change to the constant shows here.
 TEST(JpegScans, FiveHundredLoadAndMoreAreABomb) {
     const Bytes grey(16 * 16, 0x80);
-    for (int scans : {64, 500, 501, 704}) {
+    const struct {
+        int scans;
+        Reason reason;
+    } cases[] = {{64, Reason::kLoaded}, {500, Reason::kLoaded}, {501, Reason::kScanWork}, {704, Reason::kScanWork}};
+    for (const auto& c : cases) {
         jpegtest::Jpeg o;
         o.width = o.height = 16;
         o.colour = Colour::Grey;
-        o.scans = scans;
+        o.scans = c.scans;
         const Bytes file = jpegtest::Encode(o, grey);
         textures::DecodedImage image;
-        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image).reason,
-                  scans <= textures::kMaxJpegScans ? Reason::kLoaded : Reason::kScanWork)
-            << scans << " scans";
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image).reason, c.reason) << c.scans << " scans";
     }
 }
 
