@@ -78,6 +78,13 @@ struct DecodeLimits {
     // stops a bomb after about a second.
     std::uint64_t jpeg_scan_passes = 5;
     std::uint64_t jpeg_scan_work_floor = std::uint64_t{1} << 26;
+    // An arithmetic-coded file may cost this much whatever its size (about
+    // 0.65 s at the charges' worst, see jpeg_decoder.h): libjpeg's own
+    // scripts cost 17 (colour) to 21 (grey) passes at those charges, so they
+    // load up to about 20 megapixels in colour without subsampling, 37 with
+    // it and 50 in grey (a sequential file 38, 77 and 115); larger ones fail
+    // as too costly.
+    std::uint64_t jpeg_arithmetic_scan_work = std::uint64_t{1} << 31;
 
     bool Allows(std::uint64_t width, std::uint64_t height) const noexcept {
         return width <= max_side && height <= max_side && width * height <= max_pixels;
