@@ -13,11 +13,6 @@
 #include <span>
 #include <string>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "load_status.h"
 
 namespace textures {
@@ -127,23 +122,16 @@ struct DecodedImage {
     int height = 0;
 };
 
-// A pixel buffer from new[], or null when there is no memory for it. Large
-// buffers ask for transparent huge pages: faulting tens of megabytes in page
-// by page costs about as much as decoding a JPEG into them.
+// A pixel buffer from new[], or null when there is no memory for it. No
+// huge-page advice: with the kernel's defrag=madvise it halves the median of
+// repeated loads (12 MP JPEG 43-49 ms against 64-73, 2^28-pixel bitmap
+// 286-376 ms against 690-740), but a load into fresh huge pages stalls while
+// the kernel compacts memory: up to 3.0 s at 2^28 pixels and 120-180 ms at
+// 12 MP (bench/textures, "huge pages"). A program loads each texture once,
+// so every load of its start-up is such a first one.
 inline std::uint32_t* AllocatePixels(std::uint64_t count) noexcept {
     if (count > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
-    std::uint32_t* pixels = new (std::nothrow) std::uint32_t[count];
-#ifdef MADV_HUGEPAGE
-    constexpr std::uint64_t kWorthIt = 4 << 20;
-    if (pixels && count * sizeof(std::uint32_t) >= kWorthIt) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto begin = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) & ~(page - 1);
-        const auto end = reinterpret_cast<std::uintptr_t>(pixels + count) & ~(page - 1);
-        // Only advice: where the kernel declines, ordinary pages do.
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    return pixels;
+    return new (std::nothrow) std::uint32_t[count];
 }
 
 // One output pixel from 8-bit channels, bytes R, G, B, 255 in memory order.
