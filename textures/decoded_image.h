@@ -75,9 +75,9 @@ struct DecodeLimits {
     std::uint64_t jpeg_scan_work_floor = std::uint64_t{1} << 26;
     // An arithmetic-coded file may cost this much whatever its size (about
     // 0.65 s at the charges' worst, see jpeg_decoder.h): libjpeg's own
-    // scripts cost 17 (colour) to 21 (grey) passes at those charges, so they
-    // load up to about 20 megapixels in colour without subsampling, 37 with
-    // it and 50 in grey (a sequential file 38, 77 and 115); larger ones fail
+    // scripts cost 19 (colour) to 23 (grey) passes at those charges, so they
+    // load up to about 19 megapixels in colour without subsampling, 34 with
+    // it and 47 in grey (a sequential file 35, 70 and 106); larger ones fail
     // as too costly.
     std::uint64_t jpeg_arithmetic_scan_work = std::uint64_t{1} << 31;
 

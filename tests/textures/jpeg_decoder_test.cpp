@@ -374,13 +374,13 @@ TEST(JpegScanWork, ArithmeticScansCostTheirMeasuredCharge) {
         std::vector<CoefficientScan> scans;
         std::uint64_t charge;  // for all 64 blocks
     } cases[] = {
-        {"a DC first scan", {dc}, 64 * 500},
-        {"a DC refinement", {dc1, {0, 0, 0, 1, 0}}, 64 * (500 + 64)},
-        {"an AC first scan of 1..63", {dc, {0, 1, 63, 0, 0}}, 64 * (500 + 64 + 63 * 10)},
-        {"an AC first scan of 1..5", {dc, {0, 1, 5, 0, 0}}, 64 * (500 + 64 + 5 * 10)},
-        {"an AC refinement of 1..63", {dc, ac1, {0, 1, 63, 1, 0}}, 64 * (500 + 64 + 630 + 120 + 63 * 9)},
-        {"an AC refinement of 7..7", {dc, {0, 7, 7, 0, 1}, {0, 7, 7, 1, 0}}, 64 * (500 + 64 + 10 + 120 + 9)},
-        {"a sequential scan", {{-1, 0, 63, 0, 0}}, 64 * (500 + 64 + 63 * 10)},
+        {"a DC first scan", {dc}, 64 * 540},
+        {"a DC refinement", {dc1, {0, 0, 0, 1, 0}}, 64 * (540 + 64)},
+        {"an AC first scan of 1..63", {dc, {0, 1, 63, 0, 0}}, 64 * (540 + 64 + 63 * 11)},
+        {"an AC first scan of 1..5", {dc, {0, 1, 5, 0, 0}}, 64 * (540 + 64 + 5 * 11)},
+        {"an AC refinement of 1..63", {dc, ac1, {0, 1, 63, 1, 0}}, 64 * (540 + 64 + 693 + 120 + 63 * 10)},
+        {"an AC refinement of 7..7", {dc, {0, 7, 7, 0, 1}, {0, 7, 7, 1, 0}}, 64 * (540 + 64 + 11 + 120 + 10)},
+        {"a sequential scan", {{-1, 0, 63, 0, 0}}, 64 * (540 + 64 + 63 * 11)},
     };
     for (const auto& c : cases) {
         jpegtest::Coefficients o;
@@ -398,9 +398,9 @@ TEST(JpegScanWork, ArithmeticScansCostTheirMeasuredCharge) {
     }
 }
 
-// libjpeg's own scripts, arithmetic-coded, cost 17 (colour) to 21 (grey)
+// libjpeg's own scripts, arithmetic-coded, cost 19 (colour) to 23 (grey)
 // full passes of 128 a block at those charges.
-TEST(JpegScanWork, ArithmeticScriptsCostSeventeenToTwentyOnePasses) {
+TEST(JpegScanWork, ArithmeticScriptsCostNineteenToTwentyThreePasses) {
     for (Colour colour : {Colour::Grey, Colour::YCbCr}) {
         for (bool subsampled : {false, true}) {
             if (colour == Colour::Grey && subsampled) continue;
@@ -415,11 +415,11 @@ TEST(JpegScanWork, ArithmeticScriptsCostSeventeenToTwentyOnePasses) {
             for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 37 ^ i >> 5);
             const Bytes file = jpegtest::Encode(o, samples);
             const std::uint64_t blocks = colour == Colour::Grey ? 64 : subsampled ? 64 + 2 * 16 : 3 * 64;
-            for (const std::uint64_t passes : {16, 22}) {
+            for (const std::uint64_t passes : {18, 24}) {
                 textures::DecodeLimits limits;
                 limits.jpeg_arithmetic_scan_work = passes * 128 * blocks;
                 textures::DecodedImage image;
-                const Reason want = kStb ? Reason::kBadJpeg : passes == 22 ? Reason::kLoaded : Reason::kScanWork;
+                const Reason want = kStb ? Reason::kBadJpeg : passes == 24 ? Reason::kLoaded : Reason::kScanWork;
                 EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason, want)
                     << (colour == Colour::Grey ? "grey" : "colour") << (subsampled ? ", subsampled" : "") << ", "
                     << passes << " passes";
