@@ -344,9 +344,9 @@ void Hostile(const fs::path& dir) {
               coefficients(0, 1 << 4), script(3, 4), padding, false);
         arith("arithmetic DC differences of 32768, 16384^2, 3 MiB", "arith-dc16384.jpg", 16384, 1,
               coefficients(-32768, 1), script(1, 0), padding, false, true);
-        arith("arithmetic DC of 32768 and AC first, 10700^2, 1 MiB", "arith-dc10700.jpg", 10700, 1,
+        arith("arithmetic DC of 32768 and AC first, 10240^2, 1 MiB", "arith-dc10240.jpg", 10240, 1,
               coefficients(-32768, 1), script(1, 0), 1u << 20, true, true);
-        arith("arithmetic 62 zeros then 16383, 10700^2", "arith-last10700.jpg", 10700, 1, coefficients(0, 16383),
+        arith("arithmetic 62 zeros then 16383, 10240^2", "arith-last10240.jpg", 10240, 1, coefficients(0, 16383),
               script(1, 0), 0, true);
         arith("arithmetic 63 coefficients of 16383, 2190^2", "arith-all2190.jpg", 2190, 1, coefficients(0, 16383, true),
               script(1, 0), 0, true);
