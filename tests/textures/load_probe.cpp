@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         textures::DecodedImage image;
         const textures::Status status = textures::LoadFile(argv[i], image);
         std::printf("%s: %s\n", argv[i], textures::Describe(status).c_str());
+        std::fflush(stdout);
     }
     return 0;
 }

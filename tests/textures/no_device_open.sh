@@ -26,7 +26,9 @@ names+=(/proc/self/status)
 ln -s /proc/cpuinfo "$tmp/cpuinfo.jpg"
 names+=("$tmp/cpuinfo.jpg")
 
-strace -f -qq -e trace=open,openat,openat2,creat -o "$tmp/trace" "$probe" "$tmp/ok.bmp" "${names[@]}" >"$tmp/out" 2>&1
+# LeakSanitizer cannot work under ptrace: a sanitized probe runs without it.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+  strace -f -qq -e trace=open,openat,openat2,creat -o "$tmp/trace" "$probe" "$tmp/ok.bmp" "${names[@]}" >"$tmp/out" 2>&1
 status=0
 fail() {
   echo "FAIL: $*"
