@@ -123,12 +123,12 @@ struct DecodedImage {
 };
 
 // A pixel buffer from new[], or null when there is no memory for it. No
-// huge-page advice: with the kernel's defrag=madvise it halves the median of
-// repeated loads (12 MP JPEG 43-49 ms against 64-73, 2^28-pixel bitmap
-// 286-376 ms against 690-740), but a load into fresh huge pages stalls while
-// the kernel compacts memory: up to 3.0 s at 2^28 pixels and 120-180 ms at
-// 12 MP (bench/textures, "huge pages"). A program loads each texture once,
-// so every load of its start-up is such a first one.
+// huge-page advice: with the kernel's defrag=madvise a load into fresh huge
+// pages stalls while the kernel compacts memory (first load of a 12 MP JPEG
+// 144 ms against 59, of a 2^28-pixel JPEG 2.86 s against 0.71); only loads
+// that get huge pages back from an earlier one gain (12 MP bitmap 11 ms
+// against 28). A program keeps what it loads, so every load is a first one
+// (bench/textures, "huge pages").
 inline std::uint32_t* AllocatePixels(std::uint64_t count) noexcept {
     if (count > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
     return new (std::nothrow) std::uint32_t[count];

@@ -390,8 +390,8 @@ void Hostile(const fs::path& dir) {
 }
 
 // Load times of the 12-megapixel files and of a 2^28-pixel bitmap and JPEG,
-// in this process as it is: median and slowest of `runs`, and the huge pages
-// one load's buffers got.
+// in this process as it is: the first, median and slowest of `runs`, and
+// the huge pages one load's buffers got.
 struct HugePageFiles {
     fs::path jpg, bmp, cap_bmp, cap_jpg;
 };
@@ -424,8 +424,11 @@ void HugePageLoads(const HugePageFiles& f, int runs) {
             }
             huge_kb = SmapsKb("AnonHugePages:");
         }
-        std::printf("       %-13s median %7.1f ms, slowest %7.1f ms; %6ld MiB in huge pages\n", file.what,
-                    Median(times) * 1e3, *std::max_element(times.begin(), times.end()) * 1e3, huge_kb / 1024);
+        // The first load is the one a program sees: it keeps what it loads,
+        // so no load of it gets pages another load has given back.
+        std::printf("       %-13s first %7.1f ms, median %7.1f ms, slowest %7.1f ms; %5ld MiB in huge pages\n",
+                    file.what, times.front() * 1e3, Median(times) * 1e3,
+                    *std::max_element(times.begin(), times.end()) * 1e3, huge_kb / 1024);
     }
 }
 
