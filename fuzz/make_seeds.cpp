@@ -165,6 +165,14 @@ void Jpegs(const fs::path& dir) {
     Bytes claim = jpegtest::ProgressiveGrey(4096, 4096, {dc});
     claim.resize(300);
     Save(dir / "claim.jpg", claim);
+    // Arithmetic-coded refinements of blocks that all end in a set
+    // coefficient: almost no data for every decision the band allows.
+    jpegtest::Coefficients arith;
+    arith.width = arith.height = 64;
+    arith.coefficients[63] = 1 << 10;
+    arith.scans = {{0, 0, 0, 0, 0}, {0, 1, 63, 0, 10}};
+    for (int al = 9; al >= 0; --al) arith.scans.push_back({0, 1, 63, al + 1, al});
+    Save(dir / "arithmetic-refinements.jpg", jpegtest::EncodeCoefficients(arith));
     o.colour = Colour::TwoComponents;
     Save(dir / "two-components.jpg", jpegtest::Encode(o, samples(2)));
 }

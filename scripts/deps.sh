@@ -25,6 +25,7 @@ test_pkgs=(
   "xvfb:a private X server for the GL and end-to-end tests"
   "openbox:a real window manager for the end-to-end tests"
   "xdotool:keys and clicks sent by the shell tests"
+  "strace:the check that a texture named after a device is never opened"
   "x11-utils:xprop and xwininfo, to see windows from the shell tests"
   "libxtst-dev:XTest input from the test harness"
   "zlib1g-dev:PNG screenshots from the test harness"

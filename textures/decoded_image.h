@@ -13,11 +13,6 @@
 #include <span>
 #include <string>
 
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "load_status.h"
 
 namespace textures {
@@ -78,6 +73,13 @@ struct DecodeLimits {
     // stops a bomb after about a second.
     std::uint64_t jpeg_scan_passes = 5;
     std::uint64_t jpeg_scan_work_floor = std::uint64_t{1} << 26;
+    // An arithmetic-coded file may cost this much whatever its size (about
+    // 0.65 s at the charges' worst, see jpeg_decoder.h): libjpeg's own
+    // scripts cost 19 (colour) to 23 (grey) passes at those charges, so they
+    // load up to about 19 megapixels in colour without subsampling, 34 with
+    // it and 47 in grey (a sequential file 35, 70 and 106); larger ones fail
+    // as too costly.
+    std::uint64_t jpeg_arithmetic_scan_work = std::uint64_t{1} << 31;
 
     bool Allows(std::uint64_t width, std::uint64_t height) const noexcept {
         return width <= max_side && height <= max_side && width * height <= max_pixels;
@@ -120,23 +122,16 @@ struct DecodedImage {
     int height = 0;
 };
 
-// A pixel buffer from new[], or null when there is no memory for it. Large
-// buffers ask for transparent huge pages: faulting tens of megabytes in page
-// by page costs about as much as decoding a JPEG into them.
+// A pixel buffer from new[], or null when there is no memory for it. No
+// huge-page advice: with the kernel's defrag=madvise a load into fresh huge
+// pages stalls while the kernel compacts memory (first load of a 12 MP JPEG
+// 144 ms against 59, of a 2^28-pixel JPEG 2.86 s against 0.71); only loads
+// that get huge pages back from an earlier one gain (12 MP bitmap 11 ms
+// against 28). A program keeps what it loads, so every load is a first one
+// (bench/textures, "huge pages").
 inline std::uint32_t* AllocatePixels(std::uint64_t count) noexcept {
     if (count > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
-    std::uint32_t* pixels = new (std::nothrow) std::uint32_t[count];
-#ifdef MADV_HUGEPAGE
-    constexpr std::uint64_t kWorthIt = 4 << 20;
-    if (pixels && count * sizeof(std::uint32_t) >= kWorthIt) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto begin = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) & ~(page - 1);
-        const auto end = reinterpret_cast<std::uintptr_t>(pixels + count) & ~(page - 1);
-        // Only advice: where the kernel declines, ordinary pages do.
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-#endif
-    return pixels;
+    return new (std::nothrow) std::uint32_t[count];
 }
 
 // One output pixel from 8-bit channels, bytes R, G, B, 255 in memory order.

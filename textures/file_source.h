@@ -12,8 +12,10 @@ namespace textures {
 
 class FileSource final : public ByteSource {
 public:
-    // Opens without blocking: a FIFO with no writer, a device or a socket
-    // fails at once instead of hanging in open().
+    // Looks at the name before opening it: a FIFO, a device or a socket
+    // fails without ever being opened, and so does a file of /proc, sysfs
+    // and the like. The descriptor is checked again once open, for a name
+    // changed in between; that open does not block.
     explicit FileSource(const std::string& path) noexcept;
     ~FileSource() override;
     FileSource(const FileSource&) = delete;

@@ -132,13 +132,24 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 
 std::uint64_t Blocks(const jpeg_component_info& c) { return std::uint64_t{c.width_in_blocks} * c.height_in_blocks; }
 
-// The cost of decoding one scan: each block of its components, plus each
-// coefficient of its band in every block.
+// The cost of decoding one scan, charged by what its header says it may
+// do: each block of its components, plus each coefficient of its band.
 std::uint64_t ScanCost(j_decompress_ptr cinfo) {
     std::uint64_t blocks = 0;
     for (int i = 0; i < cinfo->comps_in_scan; ++i) blocks += Blocks(*cinfo->cur_comp_info[i]);
-    const int band = std::max(0, cinfo->Se - cinfo->Ss + 1);
-    return blocks * static_cast<std::uint64_t>(band + kJpegBlockCost);
+    const bool sequential = !cinfo->progressive_mode;
+    const std::uint64_t band = sequential ? 64 : static_cast<std::uint64_t>(std::max(0, cinfo->Se - cinfo->Ss + 1));
+    if (!cinfo->arith_code) return blocks * (band + kJpegBlockCost);
+    std::uint64_t cost;
+    if (sequential)
+        cost = kJpegArithmeticDcFirstCost + kJpegBlockCost + 63 * kJpegArithmeticAcFirstCoefficientCost;
+    else if (cinfo->Ss == 0)
+        cost = cinfo->Ah == 0 ? kJpegArithmeticDcFirstCost : kJpegBlockCost;
+    else if (cinfo->Ah == 0)
+        cost = kJpegBlockCost + band * kJpegArithmeticAcFirstCoefficientCost;
+    else
+        cost = kJpegArithmeticRefineBlockCost + band * kJpegArithmeticRefineCoefficientCost;
+    return blocks * cost;
 }
 
 // Called between every two rows of scan data: counts the scans and charges
@@ -156,7 +167,7 @@ void WatchScans(j_common_ptr common) {
     if (work.spent > work.budget) {
         Record(common, Reason::kScanWork, [&] {
             return "scan " + std::to_string(cinfo->input_scan_number) + " passes the budget of " +
-                   std::to_string(work.budget) + " block coefficients";
+                   std::to_string(work.budget) + " units of scan work";
         });
         Stop(common);
     }
@@ -164,6 +175,7 @@ void WatchScans(j_common_ptr common) {
 
 // The most all scans may cost, as the limits say.
 std::uint64_t ScanBudget(j_decompress_ptr cinfo, const DecodeLimits& limits) {
+    if (cinfo->arith_code) return limits.jpeg_arithmetic_scan_work;
     std::uint64_t pass = 0;
     for (int i = 0; i < cinfo->num_components; ++i) pass += Blocks(cinfo->comp_info[i]) * (64 + kJpegBlockCost);
     return std::max(pass * limits.jpeg_scan_passes, limits.jpeg_scan_work_floor);

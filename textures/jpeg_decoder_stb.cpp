@@ -333,7 +333,7 @@ Status CheckScanWork(const Frame& f, const std::vector<ScanHeader>& scans, const
         spent += blocks * static_cast<std::uint64_t>(band + kJpegBlockCost);
         if (spent > budget)
             return Fail(Reason::kScanWork, "scan " + std::to_string(number) + " passes the budget of " +
-                                               std::to_string(budget) + " block coefficients");
+                                               std::to_string(budget) + " units of scan work");
     }
     return {};
 }

@@ -9,6 +9,7 @@ std::string Describe(const Status& s) {
         case Reason::kNotFound: phrase = "not found"; break;
         case Reason::kNotReadable: phrase = "not readable"; break;
         case Reason::kNotRegularFile: phrase = "not a regular file"; break;
+        case Reason::kKernelFile: phrase = "not a stored file"; break;
         case Reason::kNotBitmap: phrase = "not a Windows bitmap"; break;
         case Reason::kBitmapKind: phrase = "unsupported bitmap kind"; break;
         case Reason::kBadBitmap: phrase = "bad bitmap"; break;
@@ -31,6 +32,7 @@ const char* ReasonName(Reason reason) noexcept {
         case Reason::kNotFound: return "kNotFound";
         case Reason::kNotReadable: return "kNotReadable";
         case Reason::kNotRegularFile: return "kNotRegularFile";
+        case Reason::kKernelFile: return "kKernelFile";
         case Reason::kNotBitmap: return "kNotBitmap";
         case Reason::kBitmapKind: return "kBitmapKind";
         case Reason::kBadBitmap: return "kBadBitmap";

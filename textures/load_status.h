@@ -13,6 +13,7 @@ enum class Reason {
     kNotFound,         // no file of that name (an empty name included)
     kNotReadable,      // it exists but cannot be opened or read; detail: the system's error
     kNotRegularFile,   // a FIFO, socket, device or directory; detail: which
+    kKernelFile,       // a file the kernel makes up when read (/proc, sysfs); detail: which file system
     kNotBitmap,        // no bitmap signature; detail: the format it looks like, if known
     kBitmapKind,       // a bitmap of a kind not read (bit count, compression, header size)
     kBadBitmap,        // a bitmap whose header contradicts itself

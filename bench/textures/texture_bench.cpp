@@ -4,6 +4,7 @@
 // stb_image; then measures the peak memory each load adds beyond its output.
 // Last, the CPU time and peak memory of every hostile file: special files,
 // bombs of memory and of scan work, against the goals of 2 s and 64 MiB.
+// The same loads, and at 2^28 pixels, with and without huge-page advice.
 //   texture_bench [RUNS]
 #include <algorithm>
 #include <chrono>
@@ -305,6 +306,59 @@ void Hostile(const fs::path& dir) {
             jpegtest::ProgressiveGrey(3200, 3200, script, 65000 - f.size() - 4), true);
     }
 
+    // Arithmetic coding: blocks that all hold the same coefficients cost next
+    // to no data, whatever their scans must decide for them.
+    {
+        using jpegtest::CoefficientScan;
+        auto coefficients = [](int dc, int last, bool all = false) {
+            std::vector<int> c(64, all ? last : 0);
+            c[0] = dc;
+            c[63] = last;
+            return c;
+        };
+        // A DC scan, an AC first scan at bit `al` and its refinements, for
+        // each of `components`.
+        auto script = [](int components, int al) {
+            std::vector<CoefficientScan> v = {{-1, 0, 0, 0, 0}};
+            for (int c = 0; c < components; ++c) {
+                v.push_back({c, 1, 63, 0, al});
+                for (int a = al - 1; a >= 0; --a) v.push_back({c, 1, 63, a + 1, a});
+            }
+            return v;
+        };
+        auto arith = [&](std::string what, const std::string& name, int side, int components,
+                         std::vector<int> coefficients, std::vector<CoefficientScan> scans, std::size_t padding,
+                         bool loads, bool alternate_dc = false) {
+            jpegtest::Coefficients o;
+            o.width = o.height = side;
+            o.components = components;
+            o.coefficients = std::move(coefficients);
+            o.alternate_dc = alternate_dc;
+            o.scans = std::move(scans);
+            o.padding = padding;
+            add(std::move(what), name, jpegtest::EncodeCoefficients(o), loads);
+        };
+        arith("arithmetic refinements, grey 16384^2, padded to 3 MiB", "arith-refine16384.jpg", 16384, 1,
+              coefficients(0, 1 << 10), script(1, 10), padding, false);
+        arith("arithmetic refinements, RGB 16384^2, padded to 3 MiB", "arith-rgb16384.jpg", 16384, 3,
+              coefficients(0, 1 << 4), script(3, 4), padding, false);
+        arith("arithmetic DC differences of 32768, 16384^2, 3 MiB", "arith-dc16384.jpg", 16384, 1,
+              coefficients(-32768, 1), script(1, 0), padding, false, true);
+        arith("arithmetic DC of 32768 and AC first, 10240^2, 1 MiB", "arith-dc10240.jpg", 10240, 1,
+              coefficients(-32768, 1), script(1, 0), 1u << 20, true, true);
+        arith("arithmetic 62 zeros then 16383, 10240^2", "arith-last10240.jpg", 10240, 1, coefficients(0, 16383),
+              script(1, 0), 0, true);
+        arith("arithmetic 63 coefficients of 16383, 2190^2", "arith-all2190.jpg", 2190, 1, coefficients(0, 16383, true),
+              script(1, 0), 0, true);
+        // libjpeg's own script on the 12-megapixel picture: it loads.
+        jpegtest::Jpeg o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.progressive = o.arithmetic = o.subsampled = true;
+        o.quality = 90;
+        add("libjpeg's arithmetic script, the 12 MP picture", "arith-photo.jpg", jpegtest::Encode(o, Picture()), true);
+    }
+
     std::printf("hostile files: CPU time and peak memory added by one load\n");
     double worst_cpu = 0, worst_loaded_cpu = 0;
     long worst_small_memory = 0;
@@ -335,9 +389,112 @@ void Hostile(const fs::path& dir) {
     ::close(sock);
 }
 
+// Load times of the 12-megapixel files and of a 2^28-pixel bitmap and JPEG,
+// in this process as it is: the first, median and slowest of `runs`, and
+// the huge pages one load's buffers got.
+struct HugePageFiles {
+    fs::path jpg, bmp, cap_bmp, cap_jpg;
+};
+
+long SmapsKb(const char* field) {
+    std::ifstream smaps("/proc/self/smaps_rollup");
+    std::string line;
+    const std::size_t n = std::strlen(field);
+    while (std::getline(smaps, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n + 1);
+    return -1;
+}
+
+void HugePageLoads(const HugePageFiles& f, int runs) {
+    const struct {
+        const char* what;
+        fs::path path;
+    } files[] = {{"JPEG 12 MP", f.jpg}, {"bitmap 12 MP", f.bmp}, {"JPEG 2^28", f.cap_jpg}, {"bitmap 2^28", f.cap_bmp}};
+    for (const auto& file : files) {
+        std::vector<double> times;
+        long huge_kb = 0;
+        for (int i = 0; i < runs; ++i) {
+            textures::DecodedImage image;
+            const auto start = std::chrono::steady_clock::now();
+            const textures::Status status = textures::LoadFile(file.path.string(), image);
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!status.ok()) {
+                std::fprintf(stderr, "loading %s failed: %s\n", file.path.c_str(), textures::Describe(status).c_str());
+                std::exit(1);
+            }
+            huge_kb = SmapsKb("AnonHugePages:");
+        }
+        // The first load is the one a program sees: it keeps what it loads,
+        // so no load of it gets pages another load has given back.
+        std::printf("       %-13s first %7.1f ms, median %7.1f ms, slowest %7.1f ms; %5ld MiB in huge pages\n",
+                    file.what, times.front() * 1e3, Median(times) * 1e3,
+                    *std::max_element(times.begin(), times.end()) * 1e3, huge_kb / 1024);
+    }
+}
+
+// The same loads with and without the advice for transparent huge pages,
+// which the loader does not ask for: this process runs them as it is, then
+// again with glibc advising huge pages for every large allocation.
+void HugePages(const fs::path& dir, const fs::path& jpg, const fs::path& bmp, int runs, const char* self) {
+    HugePageFiles f{jpg, bmp, dir / "cap.bmp", dir / "cap.jpg"};
+    {
+        constexpr int kSide = 16384;
+        test_images::Bmp b;
+        b.width = b.height = kSide;
+        b.bits = 8;
+        b.palette.resize(256);
+        for (std::uint32_t i = 0; i < 256; ++i) b.palette[i] = i * 0x010101u;
+        b.data.resize(static_cast<std::size_t>(kSide) * kSide);
+        for (std::size_t i = 0; i < b.data.size(); ++i) b.data[i] = static_cast<std::uint8_t>(i / 61 + i / 16384);
+        Save(f.cap_bmp, test_images::Build(b));
+        b.data.clear();
+        b.data.shrink_to_fit();
+        jpegtest::Jpeg o;
+        o.width = o.height = kSide;
+        o.colour = jpegtest::Colour::Grey;
+        o.quality = 85;
+        std::vector<std::uint8_t> grey(static_cast<std::size_t>(kSide) * kSide);
+        for (std::size_t i = 0; i < grey.size(); ++i)
+            grey[i] = static_cast<std::uint8_t>(i % kSide / 64 + i / kSide / 64);
+        Save(f.cap_jpg, jpegtest::Encode(o, grey));
+    }
+    std::string thp;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/defrag"), thp);
+    std::printf("huge pages (the kernel's defrag: %s), %d runs each:\n", thp.c_str(), runs);
+    std::printf("  without the advice, as the loader allocates:\n");
+    std::fflush(stdout);
+    HugePageLoads(f, runs);
+    std::printf("  with it (glibc.malloc.hugetlb=1: MADV_HUGEPAGE on every large allocation):\n");
+    std::fflush(stdout);
+    const std::string runs_text = std::to_string(runs);
+    std::vector<std::string> args = {self,           "--huge-pages",     f.jpg.string(),
+                                     f.bmp.string(), f.cap_bmp.string(), f.cap_jpg.string(),
+                                     runs_text};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    pid_t pid;
+    int status = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), env.data()) != 0 || waitpid(pid, &status, 0) < 0 ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::printf("       the run with the advice failed\n");
+    fs::remove(f.cap_bmp);
+    fs::remove(f.cap_jpg);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 7 && std::strcmp(argv[1], "--huge-pages") == 0) {
+        HugePageLoads({argv[2], argv[3], argv[4], argv[5]}, std::max(1, std::atoi(argv[6])));
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const fs::path dir = fs::temp_directory_path() / ("prozel-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -391,6 +548,8 @@ int main(int argc, char** argv) {
                 mem_bmp / buffer, verdict(mem_bmp <= 1.1 * buffer));
     std::printf("       bitmap stb_image       %6.1f MB = %.3f x buffer\n", mem_stb / 1e6, mem_stb / buffer);
 
+    std::printf("\n");
+    HugePages(dir, jpg, bmp, runs, argv[0]);
     std::printf("\n");
     Hostile(dir);
     fs::remove_all(dir);

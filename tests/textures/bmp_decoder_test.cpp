@@ -223,6 +223,10 @@ std::vector<GoodCase> RleCases() {
             {0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 1, 4, 0, 0, 0, 4, 5, 6, 7, 8, 0, 1}),
         rle("RLE8 run past the row end is cut off, not wrapped", 8, {{2, _, _}, {1, 1, 1}}, {5, 1, 0, 0, 1, 2, 0, 1}),
         rle("RLE8 absolute run past the row end is cut off", 8, {{4, 4}, {1, 2}}, {0, 3, 1, 2, 3, 0, 0, 0, 2, 4, 0, 1}),
+        // On an upper row, where a pixel written past the end would land on
+        // the row below it in memory.
+        rle("RLE8 absolute run past the end of an upper row is cut off", 8, {{1, 2}, {4, 4}},
+            {2, 4, 0, 0, 0, 3, 1, 2, 3, 0, 0, 1}),
         rle("RLE8 delta below the picture ends it", 8, {{_, _}, {1, _}}, {1, 1, 0, 2, 0, 5, 2, 3}),
         rle("RLE8 rows past the top are ignored", 8, {{1}}, {1, 1, 0, 0, 1, 2, 0, 1}),
         rle("RLE8 end of bitmap leaves the rest black", 8, {{_, _, _}, {1, _, _}}, {1, 1, 0, 1}),

@@ -113,6 +113,101 @@ std::vector<std::uint8_t> Encode(const Jpeg& o, const std::vector<std::uint8_t>&
     return file;
 }
 
+namespace {
+
+// Where the k-th coefficient of the zigzag order sits in a block stored row
+// by row: the anti-diagonals in turn, odd ones walked down, even ones up.
+std::vector<int> ZigzagToNatural() {
+    std::vector<int> order;
+    for (int d = 0; d < 15; ++d)
+        for (int i = 0; i < 8; ++i) {
+            const int row = d % 2 == 1 ? i : d - i, column = d - row;
+            if (row >= 0 && row < 8 && column >= 0 && column < 8) order.push_back(8 * row + column);
+        }
+    return order;
+}
+
+}  // namespace
+
+namespace {
+void Pad(std::vector<std::uint8_t>& f, std::size_t padding);
+}
+
+std::vector<std::uint8_t> EncodeCoefficients(const Coefficients& o) {
+    static const std::vector<int> natural = ZigzagToNatural();
+    if ((o.components != 1 && o.components != 3) || o.coefficients.size() != 64 || o.scans.empty())
+        throw std::invalid_argument("1 or 3 components, 64 coefficients and some scans");
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    err.error_exit = Throw;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::vector<jpeg_scan_info> script;
+    jpeg_create_compress(&cinfo);
+    try {
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+        cinfo.image_width = static_cast<JDIMENSION>(o.width);
+        cinfo.image_height = static_cast<JDIMENSION>(o.height);
+        cinfo.input_components = o.components;
+        cinfo.in_color_space = o.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        if (o.components == 3) jpeg_set_colorspace(&cinfo, JCS_RGB);
+        unsigned ones[64];
+        std::fill(ones, ones + 64, 1u);
+        for (int t = 0; t < 2; ++t) jpeg_add_quant_table(&cinfo, t, ones, 100, TRUE);
+        for (int i = 0; i < cinfo.num_components; ++i)
+            cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+        cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
+        for (const CoefficientScan& s : o.scans) {
+            jpeg_scan_info info{};
+            if (s.component < 0) {
+                info.comps_in_scan = o.components;
+                for (int i = 0; i < o.components; ++i) info.component_index[i] = i;
+            } else {
+                info.comps_in_scan = 1;
+                info.component_index[0] = s.component;
+            }
+            info.Ss = s.Ss;
+            info.Se = s.Se;
+            info.Ah = s.Ah;
+            info.Al = s.Al;
+            script.push_back(info);
+        }
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = static_cast<int>(script.size());
+        const JDIMENSION wide = (cinfo.image_width + 7) / 8, high = (cinfo.image_height + 7) / 8;
+        jvirt_barray_ptr arrays[3];
+        for (int i = 0; i < o.components; ++i)
+            arrays[i] = (*cinfo.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE,
+                                                          wide, high, 1);
+        jpeg_write_coefficients(&cinfo, arrays);
+        for (int i = 0; i < o.components; ++i)
+            for (JDIMENSION y = 0; y < high; ++y) {
+                JBLOCKARRAY row = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[i], y,
+                                                                   1, TRUE);
+                for (JDIMENSION x = 0; x < wide; ++x) {
+                    JCOEF* block = row[0][x];
+                    // The builder's order is zigzag; a block is stored in natural order.
+                    for (int k = 0; k < 64; ++k)
+                        block[natural[static_cast<std::size_t>(k)]] = static_cast<JCOEF>(o.coefficients[k]);
+                    if (o.alternate_dc && (x + y) % 2 == 1) block[0] = 0;
+                }
+            }
+        jpeg_finish_compress(&cinfo);
+    } catch (...) {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+        throw;
+    }
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> file(buffer, buffer + 2);
+    Pad(file, o.padding);
+    file.insert(file.end(), buffer + 2, buffer + size);
+    std::free(buffer);
+    return file;
+}
+
 std::size_t FirstScanDataOffset(const std::vector<std::uint8_t>& f) {
     std::size_t i = 2;  // after SOI
     while (i + 4 <= f.size()) {
@@ -161,15 +256,20 @@ void Segment(std::vector<std::uint8_t>& f, int marker, const std::vector<std::ui
     f.insert(f.end(), body.begin(), body.end());
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans, std::size_t padding) {
-    std::vector<std::uint8_t> f = {0xFF, 0xD8};
+// Comment segments of `padding` bytes in all, headers included.
+void Pad(std::vector<std::uint8_t>& f, std::size_t padding) {
     for (std::size_t left = padding; left > 0;) {
         const std::size_t n = std::min<std::size_t>(left, 65533);
         Segment(f, 0xFE, std::vector<std::uint8_t>(n, ' '));
         left -= n;
     }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans, std::size_t padding) {
+    std::vector<std::uint8_t> f = {0xFF, 0xD8};
+    Pad(f, padding);
     std::vector<std::uint8_t> dqt = {0x00};
     dqt.resize(65, 1);
     Segment(f, 0xDB, dqt);

@@ -52,4 +52,28 @@ struct Scan {
 std::vector<std::uint8_t> ProgressiveGrey(int width, int height, const std::vector<Scan>& scans,
                                           std::size_t padding = 0);
 
+// A progressive file written by libjpeg's compressor from coefficients given
+// here, for the files an encoder of pictures never makes: every block of
+// every component holds `coefficients` (zigzag order; quantisers of 1), and
+// with `alternate_dc` every other block a DC value of 0. Same blocks
+// compress to almost nothing under arithmetic coding, so a few bytes may
+// cost every decision the scans allow. `components` is 1 (grey) or 3
+// (RGB, no colour transform, no subsampling). The scans must follow the
+// progression rules, with Al at most 10; each names one component
+// (`component`) or, for a DC scan with component -1, all of them.
+struct CoefficientScan {
+    int component, Ss, Se, Ah, Al;
+};
+struct Coefficients {
+    int width = 8;
+    int height = 8;
+    int components = 1;
+    bool arithmetic = true;
+    std::vector<int> coefficients = std::vector<int>(64, 0);
+    bool alternate_dc = false;
+    std::vector<CoefficientScan> scans;
+    std::size_t padding = 0;  // bytes of comment segments, as ProgressiveGrey's
+};
+std::vector<std::uint8_t> EncodeCoefficients(const Coefficients& options);
+
 }  // namespace jpegtest

@@ -287,18 +287,21 @@ TEST_P(JpegRejects, TheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, JpegRejects, testing::ValuesIn(BadCases()));
 
+// The limit as literal values, so a change to the constant shows here.
 TEST(JpegScans, FiveHundredLoadAndMoreAreABomb) {
     const Bytes grey(16 * 16, 0x80);
-    for (int scans : {64, 500, 501, 704}) {
+    const struct {
+        int scans;
+        Reason reason;
+    } cases[] = {{64, Reason::kLoaded}, {500, Reason::kLoaded}, {501, Reason::kScanWork}, {704, Reason::kScanWork}};
+    for (const auto& c : cases) {
         jpegtest::Jpeg o;
         o.width = o.height = 16;
         o.colour = Colour::Grey;
-        o.scans = scans;
+        o.scans = c.scans;
         const Bytes file = jpegtest::Encode(o, grey);
         textures::DecodedImage image;
-        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image).reason,
-                  scans <= textures::kMaxJpegScans ? Reason::kLoaded : Reason::kScanWork)
-            << scans << " scans";
+        EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image).reason, c.reason) << c.scans << " scans";
     }
 }
 
@@ -356,6 +359,72 @@ TEST(JpegScanWork, TheBudgetIsAFewPasses) {
         EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason,
                   ac_scans == 4 ? Reason::kLoaded : Reason::kScanWork)
             << ac_scans << " AC scans";
+    }
+}
+
+// Arithmetic-coded scans are charged what their dearest content costs,
+// whatever the content: the charges as literal values, on 64 blocks of
+// zeros. Exactly the charge loads; one unit less is a scan bomb. stb reads no
+// arithmetic coding at all.
+TEST(JpegScanWork, ArithmeticScansCostTheirMeasuredCharge) {
+    using jpegtest::CoefficientScan;
+    const CoefficientScan dc{0, 0, 0, 0, 0}, dc1{0, 0, 0, 0, 1}, ac1{0, 1, 63, 0, 1};
+    const struct {
+        std::string what;
+        std::vector<CoefficientScan> scans;
+        std::uint64_t charge;  // for all 64 blocks
+    } cases[] = {
+        {"a DC first scan", {dc}, 64 * 540},
+        {"a DC refinement", {dc1, {0, 0, 0, 1, 0}}, 64 * (540 + 64)},
+        {"an AC first scan of 1..63", {dc, {0, 1, 63, 0, 0}}, 64 * (540 + 64 + 63 * 11)},
+        {"an AC first scan of 1..5", {dc, {0, 1, 5, 0, 0}}, 64 * (540 + 64 + 5 * 11)},
+        {"an AC refinement of 1..63", {dc, ac1, {0, 1, 63, 1, 0}}, 64 * (540 + 64 + 693 + 120 + 63 * 10)},
+        {"an AC refinement of 7..7", {dc, {0, 7, 7, 0, 1}, {0, 7, 7, 1, 0}}, 64 * (540 + 64 + 11 + 120 + 10)},
+        {"a sequential scan", {{-1, 0, 63, 0, 0}}, 64 * (540 + 64 + 63 * 11)},
+    };
+    for (const auto& c : cases) {
+        jpegtest::Coefficients o;
+        o.width = o.height = 64;
+        o.scans = c.scans;
+        const Bytes file = jpegtest::EncodeCoefficients(o);
+        for (const std::uint64_t budget : {c.charge, c.charge - 1}) {
+            textures::DecodeLimits limits;
+            limits.jpeg_arithmetic_scan_work = budget;
+            textures::DecodedImage image;
+            const Reason want = kStb ? Reason::kBadJpeg : budget == c.charge ? Reason::kLoaded : Reason::kScanWork;
+            EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason, want)
+                << c.what << ", a budget of " << budget;
+        }
+    }
+}
+
+// libjpeg's own scripts, arithmetic-coded, cost 19 (colour) to 23 (grey)
+// full passes of 128 a block at those charges.
+TEST(JpegScanWork, ArithmeticScriptsCostNineteenToTwentyThreePasses) {
+    for (Colour colour : {Colour::Grey, Colour::YCbCr}) {
+        for (bool subsampled : {false, true}) {
+            if (colour == Colour::Grey && subsampled) continue;
+            jpegtest::Jpeg o;
+            o.width = o.height = 64;
+            o.colour = colour;
+            o.progressive = true;
+            o.arithmetic = true;
+            o.subsampled = subsampled;
+            const int components = colour == Colour::Grey ? 1 : 3;
+            Bytes samples(64 * 64 * components);
+            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint8_t>(i * 37 ^ i >> 5);
+            const Bytes file = jpegtest::Encode(o, samples);
+            const std::uint64_t blocks = colour == Colour::Grey ? 64 : subsampled ? 64 + 2 * 16 : 3 * 64;
+            for (const std::uint64_t passes : {18, 24}) {
+                textures::DecodeLimits limits;
+                limits.jpeg_arithmetic_scan_work = passes * 128 * blocks;
+                textures::DecodedImage image;
+                const Reason want = kStb ? Reason::kBadJpeg : passes == 24 ? Reason::kLoaded : Reason::kScanWork;
+                EXPECT_EQ(textures::DecodeJpeg(file.data(), file.size(), image, limits).reason, want)
+                    << (colour == Colour::Grey ? "grey" : "colour") << (subsampled ? ", subsampled" : "") << ", "
+                    << passes << " passes";
+            }
+        }
     }
 }
 

@@ -103,6 +103,10 @@ protected:
         return path;
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Link(const std::string& name, const std::string& target) const {
+        fs::create_symlink(target, dir_ / name);
+        return Path(name);
+    }
 
     // Loads and expects the failure: the one message, null, out-parameters
     // kept, and on standard error the one line that gives the reason.
@@ -206,6 +210,17 @@ TEST_F(Loader, UnreadableFile) {
     ExpectFailure(path, Reason::kNotReadable);
 }
 
+// Files of /proc and sysfs look like regular files of no size (or of one
+// page), whatever they would say when read.
+TEST_F(Loader, KernelFilesHaveTheirOwnReason) {
+    for (const char* path : {"/proc/self/status", "/proc/cpuinfo", "/sys/devices/system/cpu/online"}) {
+        SCOPED_TRACE(path);
+        if (!fs::exists(path)) continue;  // sysfs may not be mounted in a container
+        ExpectFailure(path, Reason::kKernelFile);
+    }
+    ExpectFailure(Link("cpuinfo.bmp", "/proc/cpuinfo"), Reason::kKernelFile);
+}
+
 TEST_F(Loader, SymlinkLoopIsNotReadable) {
     fs::create_symlink(Path("b.bmp"), Path("a.bmp"));
     fs::create_symlink(Path("a.bmp"), Path("b.bmp"));
@@ -225,6 +240,7 @@ TEST_F(Loader, EachFailureSaysWhyOnStandardError) {
     } cases[] = {
         {Path("nie-ma.bmp"), "not found"},
         {Path("kat.bmp"), "not a regular file: a directory"},
+        {"/proc/self/stat", "not a stored file: the proc file system"},
         {Write("png.bmp", png), "not a Windows bitmap: it is a PNG file"},
         {Write("dwubitowa.bmp", two_bits), "unsupported bitmap kind: 2 bits per pixel"},
         {Write("uciety.jpg", cut), "bad JPEG: "},
@@ -295,6 +311,7 @@ TEST_F(Loader, HostileFilesFailFast) {
         {fifo, Reason::kNotRegularFile},
         {socket_path, Reason::kNotRegularFile},
         {"/dev/zero", Reason::kNotRegularFile},
+        {Link("ptmx.bmp", "/dev/ptmx"), Reason::kNotRegularFile},
         {Write("rle-bomb.bmp", rle_bomb), Reason::kTooLargeForFile},
         {Write("tiny-progressive.jpg", tiny_progressive), Reason::kTooLargeForFile},
         // At 4096 x 4096 the few kilobytes of either bomb cannot claim the
