@@ -9,6 +9,11 @@ function(prozel_library_properties target export_name output_name)
     OUTPUT_NAME ${output_name}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
+  # A shared library finds the project's other libraries beside it, as
+  # libprozel_teksturowanie does the decoder, wherever the prefix is.
+  if(BUILD_SHARED_LIBS AND NOT WIN32)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endfunction()

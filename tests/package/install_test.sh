@@ -38,7 +38,7 @@ step install cmake --install "$build" --prefix "$prefix"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 
 # Headers: all under include/Prozel, nothing loose in include/.
-for h in Prozel.h Teksturowanie.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
+for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
   [ -f "$prefix/include/Prozel/$h" ] || fail "include/Prozel/$h is not installed"
 done
 loose=$(find "$prefix/include" -maxdepth 1 -type f)
@@ -46,7 +46,7 @@ loose=$(find "$prefix/include" -maxdepth 1 -type f)
 grep -q '#define PROZEL_VERSION_STRING "1.1"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
 
 # Libraries of the kind asked for, the shared ones with a versioned SONAME.
-for lib in prozel prozel_platform prozel_teksturowanie; do
+for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; do
   if [ "$mode" = shared ]; then
     so=$prefix/$libdir/lib$lib.so
     [ -L "$so" ] || fail "$so is not a link to the versioned library"
@@ -88,7 +88,7 @@ grep -q -- "-std=gnu++20\|-std=c++20" "$flags" || fail "C++20 does not come with
 
 # The same sources with pkg-config, no flags of their own.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie
+step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie prozel-texture-decoder
 pc=$(pkg-config --cflags --libs prozel x11)
 # shellcheck disable=SC2086
 step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
@@ -110,6 +110,16 @@ int WinMain(void*, void*, char* c, int) {
 CPP
 # shellcheck disable=SC2086
 step build-pkg-loader c++ -o "$work/pkg-loader" "$work/loader.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
+
+# A tool on the decoder alone: its own pkg-config file, no window system.
+pc=$(pkg-config --cflags --libs prozel-texture-decoder)
+case " $pc " in *sdl2* | *SDL2* | *-lX11* | *-lprozel_platform*) fail "the decoder's flags bring a window system: $pc" ;; esac
+# shellcheck disable=SC2086
+step build-pkg-decoder c++ -o "$work/pkg-decoder" "$src/tests/textures/decoder_tool.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
+out=$(DISPLAY=:4099 "$work/pkg-decoder" "$prefix/share/prozel/tekstura1.bmp" 2>&1) || fail "the decoder did not read tekstura1.bmp"
+[ "$out" = "256 x 256" ] || fail "the decoder printed '$out' for tekstura1.bmp"
+out=$(DISPLAY=:4099 "$work/pkg-decoder" "$work/missing.bmp" 2>&1) && fail "the decoder read a missing file"
+[ "$out" = "not found" ] || fail "the decoder printed '$out' for a missing file"
 
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
