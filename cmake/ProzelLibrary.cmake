@@ -20,6 +20,9 @@ endfunction()
 
 # prozel_install_library(TARGET...)
 function(prozel_install_library)
+  if(NOT PROZEL_INSTALL)
+    return()
+  endif()
   install(TARGETS ${ARGN} EXPORT ProzelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -37,6 +40,8 @@ function(prozel_public_headers)
     get_filename_component(name ${header} NAME)
     file(CONFIGURE OUTPUT ${PROZEL_GENERATED_INCLUDE}/Prozel/${name}
       CONTENT "// Forwards to the header in the source tree.\n#include \"${path}\"\n")
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+    if(PROZEL_INSTALL)
+      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+    endif()
   endforeach()
 endfunction()

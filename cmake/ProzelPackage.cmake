@@ -44,4 +44,3 @@ foreach(pc prozel prozel-teksturowanie prozel-texture-decoder)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${PROZEL_PC_DIR})
 endforeach()
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
