@@ -63,6 +63,7 @@ int WinMain(void*, void*, char* lpCmdLine, int) {
     }
     try {
         Application->Initialize();
+        Application->Title = "Picture viewer";  // the title of every box the program shows
         const textures::Status status = textures::ReadPicture(args[0], Obraz);
         if (!status.ok()) {
             const std::string why = args[0] + ": " + textures::Describe(status);
