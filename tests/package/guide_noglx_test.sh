@@ -36,44 +36,19 @@ fail() {
 xdpyinfo 2>/dev/null | grep -q GLX && fail "the server has GLX"
 (cd "$work" && exec ./kwadrat) >"$work/out" 2>"$work/err" </dev/null &
 pid=$!
-start=$SECONDS
 
-# A box is a window titled as the application; xdotool's name search misses
-# windows inside a frame, the tree listing does not.
-box_window() { xwininfo -root -tree 2>/dev/null | awk '$2 == "\"prozel\":" { print $1; exit }'; }
-boxes=0
-wid=
-while [ -z "$wid" ]; do
-  [ $((SECONDS - start)) -lt 60 ] || fail "no main window after 60 s ($boxes boxes answered)"
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the program ended before showing its window"; }
-  wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  box=$(box_window)
-  if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    boxes=$((boxes + 1))
-    for _ in $(seq 100); do
-      [ "$(box_window)" = "$box" ] || break
-      sleep 0.1
-    done
-  fi
-  sleep 0.1
-done
+. "$(dirname "$0")/../e2e/boxes.sh"
+answer_boxes_until_window "$pid" 60
+case $? in
+  1) fail "no main window after 60 s ($boxes boxes answered)" ;;
+  2) wait "$pid"; fail "the program ended with status $? before showing its window" ;;
+esac
 [ "$boxes" -eq 2 ] || fail "$boxes boxes answered, expected the pixel format's and the context's"
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "Prozel, OpenGL " ] || fail "the caption is '$title'"
 sleep 0.5  # frames and ticks go on without a context
 kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; fail "the program ended by itself, status $status"; }
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-sleep 0.3
-xdotool key --clearmodifiers Escape
-status=
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" && status=0 || status=$?; break; }
-  sleep 0.1
-done
+escape_and_wait "$pid" "$wid" 30
 [ -n "$status" ] || fail "the program did not end within 30 s of Escape"
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 echo "PASS: 2 boxes, caption '$title', status 0 on Escape"
