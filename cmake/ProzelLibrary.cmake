@@ -29,19 +29,27 @@ function(prozel_install_library)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# prozel_public_headers(HEADER...)
-# Installs the headers into include/Prozel. In the build tree each gets a
-# forwarding header in the same place, so that a parent project that adds
-# this one as a subdirectory writes <Prozel/...> just as an installed program
-# does, while the project's own code keeps its short includes.
-function(prozel_public_headers)
+# prozel_forward_headers(HEADER...)
+# In the build tree each header gets a forwarding header in
+# PROZEL_GENERATED_INCLUDE/Prozel, so that a parent project that adds this
+# one as a subdirectory, and the examples, write <Prozel/...> just as an
+# installed program does, while the project's own code keeps its short
+# includes.
+function(prozel_forward_headers)
   foreach(header ${ARGN})
     get_filename_component(path ${header} ABSOLUTE)
     get_filename_component(name ${header} NAME)
     file(CONFIGURE OUTPUT ${PROZEL_GENERATED_INCLUDE}/Prozel/${name}
       CONTENT "// Forwards to the header in the source tree.\n#include \"${path}\"\n")
-    if(PROZEL_INSTALL)
-      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
-    endif()
   endforeach()
+endfunction()
+
+# prozel_public_headers(HEADER...)
+# Installs the headers into include/Prozel and forwards to them in the build
+# tree.
+function(prozel_public_headers)
+  prozel_forward_headers(${ARGN})
+  if(PROZEL_INSTALL)
+    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+  endif()
 endfunction()
