@@ -31,8 +31,8 @@ struct Picture {
 /// `status.reason` is the kind of failure and `Describe(status)` the phrase
 /// WczytajTeksture writes to standard error, e.g. "not found" or
 /// "unsupported bitmap kind: 2 bits per pixel". The bounds on size, memory
-/// and CPU that Teksturowanie.h lists apply alike. Thread-safe: it keeps no
-/// state between calls.
+/// and CPU that Teksturowanie.h lists apply alike. It keeps no state
+/// between calls.
 Status ReadPicture(const std::string& path, Picture& out);
 
 }  // namespace textures
