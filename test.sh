@@ -2,9 +2,10 @@
 # The test command. Installs what is missing, configures and builds
 # everything into build/ (whatever configured it before), and runs every test:
 # those that need no display, then the GL and end-to-end ones under a private
-# X server, then the Windows build's tests under Wine, then a short fuzz run of
-# each decoder. Fails when a stage fails
-# or when no test ran.
+# X server, then the Windows build's tests under Wine, then the HTML reference
+# (failing on any Doxygen warning, such as an undocumented public member),
+# then a short fuzz run of each decoder. Each test stage ends by naming the
+# tests it skipped and why. Fails when a stage fails or when no test ran.
 #
 # Knobs (environment variables; the README lists them too):
 #   PROZEL_BUILD_DIR=DIR     build directory (default build)
@@ -25,8 +26,10 @@ case $fuzz_seconds in '' | *[!0-9]*) echo "test.sh: PROZEL_FUZZ_SECONDS must be 
 start=$SECONDS
 
 # stage NAME FUNCTION: runs one stage and says how long it took.
+stage_name=
 stage() {
   local t=$SECONDS
+  stage_name=$1
   echo "== test.sh: $1"
   "$2"
   echo "== test.sh: $1: done in $((SECONDS - t)) s"
@@ -43,7 +46,8 @@ format() { scripts/format-check.sh || format_failed=1; }
 # the tests back.
 configure() {
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=OFF -DPROZEL_SANITIZE=OFF \
-    -DPROZEL_BUILD_TESTS=ON -DPROZEL_BUILD_BENCH=ON -DPROZEL_BUILD_DEMO=ON -DPROZEL_BUILD_TOOLS=ON >/dev/null
+    -DPROZEL_BUILD_TESTS=ON -DPROZEL_BUILD_BENCH=ON -DPROZEL_BUILD_DEMO=ON -DPROZEL_BUILD_TOOLS=ON \
+    -DPROZEL_BUILD_EXAMPLES=ON -DPROZEL_BUILD_DOC=ON -DPROZEL_INSTALL=ON >/dev/null
 }
 
 # Rebuilds whatever changed, test binaries included; the test lists are
@@ -57,9 +61,23 @@ labels() {
   [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
 }
 
-unit() { ctest --test-dir "$build" -L '^unit$' --no-tests=error --output-on-failure -j"$jobs"; }
+# tests_of RUNNER LABELS JUNIT [CTEST_OPTION...]: runs the tests of the labels
+# (under RUNNER when it is not empty), then names those it skipped with their
+# reasons, whether or not the run passed.
+tests_of() {
+  local runner=$1 labels=$2 junit rc=0
+  junit=$(cd "$build" && pwd)/$3
+  shift 3
+  rm -f "$junit"
+  ${runner:+"$runner"} ctest --test-dir "$build" -L "$labels" --no-tests=error --output-on-failure \
+    --output-junit "$junit" "$@" || rc=$?
+  scripts/skipped-tests.sh "$junit" "$stage_name"
+  return $rc
+}
 
-gl_e2e() { tests/run-with-x.sh ctest --test-dir "$build" -L '^(gl|e2e)$' --no-tests=error --output-on-failure; }
+unit() { tests_of "" '^unit$' junit-unit.xml -j"$jobs"; }
+
+gl_e2e() { tests_of tests/run-with-x.sh '^(gl|e2e)$' junit-gl-e2e.xml; }
 
 # Windows: the cross build, its display-free tests under Wine, then the
 # demo.exe end to end under Wine, all on one private X server; the Wine
@@ -73,11 +91,33 @@ windows() {
   cmake -S . -B "$build_win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPROZEL_BUILD_TESTS=ON >/dev/null
   cmake --build "$build_win" -j"$jobs"
-  local rc=0
-  tests/run-with-x.sh bash -c "ctest --test-dir '$build_win' -L wine --no-tests=error --output-on-failure &&
-                               ctest --test-dir '$build' -L wine --no-tests=error --output-on-failure" || rc=$?
+  local rc=0 junit_win junit
+  junit_win=$(cd "$build_win" && pwd)/junit-wine.xml
+  junit=$(cd "$build" && pwd)/junit-wine.xml
+  rm -f "$junit_win" "$junit"
+  tests/run-with-x.sh bash -c "ctest --test-dir '$build_win' -L wine --no-tests=error --output-on-failure --output-junit '$junit_win' &&
+                               ctest --test-dir '$build' -L wine --no-tests=error --output-on-failure --output-junit '$junit'" || rc=$?
   WINEPREFIX=$PROZEL_WINEPREFIX wineserver -k 2>/dev/null || true
+  scripts/skipped-tests.sh "$junit_win" "the Windows build's tests"
+  scripts/skipped-tests.sh "$junit" "the Wine tests of $build"
   return $rc
+}
+
+# The HTML reference: Doxygen warns about every public member without a
+# comment, and any warning fails the stage.
+reference() {
+  if ! command -v doxygen >/dev/null; then
+    echo "skipped: Doxygen is not installed (scripts/deps.sh run installs it), so the reference is not checked"
+    return 0
+  fi
+  cmake --build "$build" --target doc
+  local log=$build/doc/reference-warnings.log
+  if [ -s "$log" ]; then
+    cat "$log" >&2
+    echo "test.sh: Doxygen warnings in the reference (above): document each public member with a /// comment" >&2
+    return 1
+  fi
+  echo "reference: $build/doc/reference/html/index.html, no warnings"
 }
 
 fuzzing() {
@@ -96,6 +136,7 @@ stage "every test has a label" labels
 stage "tests without a display" unit
 stage "GL and end-to-end tests under Xvfb" gl_e2e
 stage "Windows build and its tests under Wine" windows
+stage "reference (Doxygen)" reference
 stage "fuzzing" fuzzing
 if [ "$format_failed" -ne 0 ]; then
   echo "test.sh: code not formatted as .clang-format says (see scripts/format-check.sh above)" >&2

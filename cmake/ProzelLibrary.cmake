@@ -9,29 +9,47 @@ function(prozel_library_properties target export_name output_name)
     OUTPUT_NAME ${output_name}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${PROJECT_VERSION_MAJOR})
+  # A shared library finds the project's other libraries beside it, as
+  # libprozel_teksturowanie does the decoder, wherever the prefix is.
+  if(BUILD_SHARED_LIBS AND NOT WIN32)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endfunction()
 
 # prozel_install_library(TARGET...)
 function(prozel_install_library)
+  if(NOT PROZEL_INSTALL)
+    return()
+  endif()
   install(TARGETS ${ARGN} EXPORT ProzelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
-# prozel_public_headers(HEADER...)
-# Installs the headers into include/Prozel. In the build tree each gets a
-# forwarding header in the same place, so that a parent project that adds
-# this one as a subdirectory writes <Prozel/...> just as an installed program
-# does, while the project's own code keeps its short includes.
-function(prozel_public_headers)
+# prozel_forward_headers(HEADER...)
+# In the build tree each header gets a forwarding header in
+# PROZEL_GENERATED_INCLUDE/Prozel, so that a parent project that adds this
+# one as a subdirectory, and the examples, write <Prozel/...> just as an
+# installed program does, while the project's own code keeps its short
+# includes.
+function(prozel_forward_headers)
   foreach(header ${ARGN})
     get_filename_component(path ${header} ABSOLUTE)
     get_filename_component(name ${header} NAME)
     file(CONFIGURE OUTPUT ${PROZEL_GENERATED_INCLUDE}/Prozel/${name}
       CONTENT "// Forwards to the header in the source tree.\n#include \"${path}\"\n")
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
   endforeach()
+endfunction()
+
+# prozel_public_headers(HEADER...)
+# Installs the headers into include/Prozel and forwards to them in the build
+# tree.
+function(prozel_public_headers)
+  prozel_forward_headers(${ARGN})
+  if(PROZEL_INSTALL)
+    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+  endif()
 endfunction()

@@ -9,6 +9,7 @@
 #include <Prozel/ProzelVersion.h>
 
 #include "CommandLine.h"
+#include "Komunikaty.h"
 #include "Unit1.h"
 
 // The data directory relative to the program's own, as installed.
@@ -38,20 +39,35 @@ fs::path KatalogDanych() {
     return (program.parent_path() / PROZEL_DEMO_DATADIR).lexically_normal();
 }
 
+// A text of the command line in the user's language.
+const char* Tekst(const char* angielski, const char* polski) {
+    static const Jezyk jezyk = JezykKomunikatow();
+    return jezyk == Jezyk::Polski ? polski : angielski;
+}
+
 void Pomoc() {
     const fs::path dane = KatalogDanych();
-    std::printf(
-        "Użycie: prozel-demo [OPCJA] [FOLDER]\n"
-        "Obracający się, oświetlony sześcian z teksturami tekstura1.bmp, tekstura2.bmp\n"
-        "i tekstura3.bmp.\n"
-        "\n"
-        "Tekstury są czytane z FOLDERU, gdy go podano. Bez niego: z bieżącego katalogu,\n"
-        "gdy jest w nim choć jeden z tych plików, a w przeciwnym razie z katalogu danych\n"
-        "programu (%s).\n"
-        "\n"
-        "  -h, --help     wypisuje tę pomoc i kończy\n"
-        "      --version  wypisuje wersję i kończy\n",
-        dane.empty() ? PROZEL_DEMO_DATADIR : dane.string().c_str());
+    std::printf(Tekst("Usage: prozel-demo [OPTION] [FOLDER]\n"
+                      "A turning, lit cube with the textures tekstura1.bmp, tekstura2.bmp and\n"
+                      "tekstura3.bmp.\n"
+                      "\n"
+                      "The textures are read from FOLDER when one is given. Without one: from the\n"
+                      "working directory when it holds any of these files, and otherwise from the\n"
+                      "program's data directory (%s).\n"
+                      "\n"
+                      "  -h, --help     print this help and exit\n"
+                      "      --version  print the version and exit\n",
+                      "Użycie: prozel-demo [OPCJA] [FOLDER]\n"
+                      "Obracający się, oświetlony sześcian z teksturami tekstura1.bmp, tekstura2.bmp\n"
+                      "i tekstura3.bmp.\n"
+                      "\n"
+                      "Tekstury są czytane z FOLDERU, gdy go podano. Bez niego: z bieżącego katalogu,\n"
+                      "gdy jest w nim choć jeden z tych plików, a w przeciwnym razie z katalogu danych\n"
+                      "programu (%s).\n"
+                      "\n"
+                      "  -h, --help     wypisuje tę pomoc i kończy\n"
+                      "      --version  wypisuje wersję i kończy\n"),
+                dane.empty() ? PROZEL_DEMO_DATADIR : dane.string().c_str());
 }
 
 // Makes the folder the textures are read from the working directory; the
@@ -84,10 +100,15 @@ int WinMain(void*, void*, char* lpCmdLine, int) {
             std::printf("prozel-demo %s\n", PROZEL_VERSION_STRING);
             return 0;
         } else if (opcje && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "prozel-demo: nieznana opcja %s (--help wypisuje pomoc)\n", arg.c_str());
+            std::fprintf(stderr,
+                         Tekst("prozel-demo: unknown option %s (--help prints the help)\n",
+                               "prozel-demo: nieznana opcja %s (--help wypisuje pomoc)\n"),
+                         arg.c_str());
             return 2;
         } else if (maFolder) {
-            std::fprintf(stderr, "prozel-demo: tylko jeden FOLDER (--help wypisuje pomoc)\n");
+            std::fprintf(stderr, "%s",
+                         Tekst("prozel-demo: only one FOLDER (--help prints the help)\n",
+                               "prozel-demo: tylko jeden FOLDER (--help wypisuje pomoc)\n"));
             return 2;
         } else {
             folder = arg;
@@ -95,7 +116,7 @@ int WinMain(void*, void*, char* lpCmdLine, int) {
         }
     }
     if (maFolder && folder.empty()) {
-        std::fprintf(stderr, "prozel-demo: pusta nazwa folderu\n");
+        std::fprintf(stderr, "%s", Tekst("prozel-demo: empty folder name\n", "prozel-demo: pusta nazwa folderu\n"));
         return 2;
     }
     if (!UstawKatalogTekstur(folder)) return 1;

@@ -52,19 +52,21 @@ bool UstalFormatPikseli(HDC UchwytDC) {
 }
 
 void UstawWidok(TProzel* Forma) {
-    const int w = Forma->ClientWidth();
-    const int h = Forma->ClientHeight();
-    glViewport(0, 0, std::max(w, 0), std::max(h, 0));
-    // A minimised window has no area and no aspect ratio: keep the last
-    // projection until it has one again.
-    if (w > 0 && h > 0) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        const float a = static_cast<float>(static_cast<long double>(h) / w);
-        glFrustum(-0.1, 0.1, -0.1 * static_cast<double>(a), 0.1 * static_cast<double>(a), 0.3, 100.0);
+    if (Forma->MaKontekstGrafiki()) {
+        const int w = Forma->ClientWidth();
+        const int h = Forma->ClientHeight();
+        glViewport(0, 0, std::max(w, 0), std::max(h, 0));
+        // A minimised window has no area and no aspect ratio: keep the last
+        // projection until it has one again.
+        if (w > 0 && h > 0) {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            const float a = static_cast<float>(static_cast<long double>(h) / w);
+            glFrustum(-0.1, 0.1, -0.1 * static_cast<double>(a), 0.1 * static_cast<double>(a), 0.3, 100.0);
+        }
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_DEPTH_TEST);
     }
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
     Forma->UstawOswietlenie();
 }
 
@@ -110,10 +112,14 @@ TProzel::TProzel(TComponent* Owner) : TForm(Owner) {
     if (!FUchwytRC) ShowMessage("Nie udało się pobrać uchwytu kontekstu grafiki");
     if (!wglMakeCurrent(FUchwytDC, FUchwytRC)) ShowMessage("Inicjacja grafiki OpenGL nie powiodła się");
     UstawWidok(this);
-    SetCaption("Prozel, OpenGL " + Tekst(glGetString(GL_VERSION)));
+    SetCaption("Prozel, OpenGL " + WersjaGl());
 
     FKonstrukcjaBazy = false;
 }
+
+bool TProzel::MaKontekstGrafiki() const { return FUchwytRC && wglGetCurrentContext() == FUchwytRC; }
+
+std::string TProzel::WersjaGl() const { return MaKontekstGrafiki() ? Tekst(glGetString(GL_VERSION)) : ""; }
 
 TProzel::~TProzel() {
     wglMakeCurrent(nullptr, nullptr);
@@ -170,8 +176,8 @@ void TProzel::PrzelaczPelnyEkran() {
 }
 
 void TProzel::PokazInformacje() {
-    const std::string tekst = std::string("Prozel 1.1\n") + LiniaAutorska + "\n\nOpenGL, wersja " +
-                              Tekst(glGetString(GL_VERSION)) + "\nGLU, wersja " + Tekst(gluGetString(GLU_VERSION));
+    const std::string tekst = std::string("Prozel 1.1\n") + LiniaAutorska + "\n\nOpenGL, wersja " + WersjaGl() +
+                              "\nGLU, wersja " + Tekst(gluGetString(GLU_VERSION));
     MessageBox(Handle(), tekst, "TProzel", MB_ICONINFORMATION);
 }
 
@@ -184,7 +190,14 @@ void TProzel::UstawSzybkoscObrotow(float SzybkoscPhi, float SzybkoscTheta, float
 
 // Frame rendering, lighting and fog
 
+// Without a context the frame has no effect anyway; the scene hook still runs,
+// as the routing gives it.
 void TProzel::Rysuj() {
+    if (!MaKontekstGrafiki()) {
+        if (!FKonstrukcjaBazy) RysujScene();
+        SwapBuffers(FUchwytDC);
+        return;
+    }
     glClearColor(Skladowa(FKolorTla, 0), Skladowa(FKolorTla, 8), Skladowa(FKolorTla, 16), 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -213,14 +226,18 @@ void TProzel::Rysuj() {
 }
 
 void TProzel::UstawOswietlenie() {
+    const bool gl = MaKontekstGrafiki();
     const float a = FNatezenieSwiatlaOtoczenia;
-    glEnable(GL_LIGHTING);
-    glEnable(GL_COLOR_MATERIAL);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    const GLfloat otoczenie[4] = {a, a, a, 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, otoczenie);
+    if (gl) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        const GLfloat otoczenie[4] = {a, a, a, 1.0f};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, otoczenie);
+    }
     UstawSwiatla();
     if (!FKonstrukcjaBazy) FSwiatlaUstawione = true;
+    if (!gl) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLfloat biala[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -233,6 +250,7 @@ void TProzel::UstawOswietlenie() {
 void TProzel::UstawSwiatla() {}
 
 void TProzel::RysujOsie(float Dlugosc) {
+    if (!MaKontekstGrafiki()) return;
     glBegin(GL_LINES);
     glVertex3f(0, 0, 0);
     glVertex3f(Dlugosc, 0, 0);
@@ -244,6 +262,7 @@ void TProzel::RysujOsie(float Dlugosc) {
 }
 
 void TProzel::RysujPokoj(float c, float d) {
+    if (!MaKontekstGrafiki()) return;
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);  // back wall
     glVertex3f(-c, -c, -d);
@@ -290,13 +309,15 @@ void TProzel::SetNatezenieSwiatlaOtoczenia(float Value) {
     Rysuj();
 }
 
-bool TProzel::GetMgla() { return glIsEnabled(GL_FOG) != 0; }
+bool TProzel::GetMgla() { return MaKontekstGrafiki() && glIsEnabled(GL_FOG) != 0; }
 
 void TProzel::SetMgla(bool Value) {
-    if (Value)
-        glEnable(GL_FOG);
-    else
-        glDisable(GL_FOG);
+    if (MaKontekstGrafiki()) {
+        if (Value)
+            glEnable(GL_FOG);
+        else
+            glDisable(GL_FOG);
+    }
     Rysuj();
 }
 

@@ -19,6 +19,7 @@ run_pkgs=(
   "libjpeg-dev:JPEG textures (libjpeg-turbo)"
   "libx11-dev:the window manager hints the platform layer sets through Xlib"
   "xfonts-base:fonts for the message boxes"
+  "doxygen:the HTML reference of the headers, installed with the guide"
 )
 test_pkgs=(
   "libgtest-dev:the tests (GoogleTest)"

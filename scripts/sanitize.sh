@@ -14,7 +14,8 @@ dir=${PROZEL_ASAN_DIR:-build-asan}
 jobs=$(nproc)
 start=$SECONDS
 
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROZEL_SANITIZE=ON -DPROZEL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROZEL_SANITIZE=ON -DPROZEL_BUILD_BENCH=OFF \
+  -DPROZEL_BUILD_TESTS=ON -DPROZEL_BUILD_TOOLS=ON -DPROZEL_BUILD_DEMO=ON >/dev/null
 cmake --build "$dir" -j"$jobs"
 
 # Leaks are checked; tests/lsan.supp names what libraries outside the project

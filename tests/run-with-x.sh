@@ -8,6 +8,7 @@
 #   PROZEL_NO_WM=1          start no window manager
 #   PROZEL_X_SCREEN=WxHxD   screen geometry (default 1280x1024x24)
 #   PROZEL_X_TIMEOUT=S      seconds to wait for the server and the WM (default 30)
+#   PROZEL_X_GLX=0          a server without the GLX extension (default 1)
 set -u
 
 if [ $# -eq 0 ]; then
@@ -17,6 +18,17 @@ fi
 
 screen=${PROZEL_X_SCREEN:-1280x1024x24}
 timeout=${PROZEL_X_TIMEOUT:-30}
+case $timeout in
+  '' | *[!0-9]* | 0)
+    echo "run-with-x: PROZEL_X_TIMEOUT must be a whole number of seconds above 0, not '$timeout'" >&2
+    exit 2
+    ;;
+esac
+case ${PROZEL_X_GLX:-1} in
+  1) glx=+extension ;;
+  0) glx=-extension ;;
+  *) echo "run-with-x: PROZEL_X_GLX must be 0 or 1, not '$PROZEL_X_GLX'" >&2; exit 2 ;;
+esac
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/prozel-x.XXXXXX") || exit 1
 xvfb_pid=
 wm_pid=
@@ -70,7 +82,7 @@ wait_for() {
 # runs never race for one; it writes the number once it accepts connections.
 # -nocursor: Xvfb's software cursor leaves stale patches in what a window
 # draws under it, which screenshots would then show.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -nocursor +extension GLX \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -nocursor "$glx" GLX \
   +extension XTEST 3>"$tmp/displayfd" >"$tmp/xvfb.log" 2>&1 </dev/null &
 xvfb_pid=$!
 

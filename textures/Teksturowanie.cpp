@@ -4,22 +4,10 @@
 #include <cstring>
 
 #include "Dialogs.h"
-#include "bmp_decoder.h"
-#include "file_name.h"
-#include "file_source.h"
-#include "jpeg_decoder.h"
+#include "TextureDecoder.h"
 #include "loader.h"
 
 namespace textures {
-
-Status LoadFile(const std::string& path, DecodedImage& out, const DecodeLimits& limits) {
-    FileSource file(path);
-    if (!file.IsOpen()) return file.Status();
-    Status status = HasJpegExtension(path) ? DecodeJpeg(file, out, limits) : DecodeBmp(file, out, limits);
-    // A failed read looks to a decoder like data cut short; it is not.
-    if (!status.ok() && file.ReadError() != 0) status = Fail(Reason::kNotReadable, std::strerror(file.ReadError()));
-    return status;
-}
 
 std::string FailureLine(const std::string& path, const Status& status) {
     std::string line = "prozel: texture \"";
@@ -43,14 +31,8 @@ std::string FailureLine(const std::string& path, const Status& status) {
 }  // namespace textures
 
 std::uint32_t* WczytajTeksture(std::string Plik, int& Szerokosc, int& Wysokosc) {
-    textures::DecodedImage obraz;
-    textures::Status status;
-    try {
-        status = textures::LoadFile(Plik, obraz);
-    } catch (...) {
-        // Only texts for a reason can throw, and only when memory runs out.
-        status = textures::Fail(textures::Reason::kOutOfMemory);
-    }
+    textures::Picture obraz;
+    const textures::Status status = textures::ReadPicture(Plik, obraz);
     if (!status.ok()) {
         // The box stays the same whatever the cause; the line says which.
         try {

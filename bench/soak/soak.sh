@@ -38,6 +38,8 @@ case $duration in
   *) seconds=$duration ;;
 esac
 demo=${PROZEL_DEMO:-$root/build/demo/prozel-demo}
+# The demo runs in a scratch folder, so a relative name is taken from here.
+case $demo in /*) ;; *) demo=$PWD/$demo ;; esac
 seed=${PROZEL_SOAK_SEED:-$(date +%s)}
 input=" ${PROZEL_SOAK_INPUT:-keys drags wheel return} "
 RANDOM=$seed

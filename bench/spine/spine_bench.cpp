@@ -1,7 +1,9 @@
 // Runs a TProzel form in the real message loop under X:
 //  1. a 10 ms timer whose every tick renders a frame, for 10 s: ticks per second
 //     (goal 100 +- 1);
-//  2. the timer off, 5 s of the idle loop: CPU time used (goal under 1% of a core).
+//  2. zero speeds with no damping, 5 s: the timer still draws a frame per tick,
+//     and the CPU that costs (what the guide tells users to switch off);
+//  3. the timer off, 5 s of the idle loop: CPU time used (goal under 1% of a core).
 //   tests/run-with-x.sh build/bench/spine/spine_bench
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -84,6 +86,15 @@ int WinMain(void*, void*, char*, int) {
     std::printf("timer 10 ms, a frame per tick: %ld ticks, %ld frames in %.3f s = %.2f ticks/s (goal 100 +- 1) %s\n",
                 Forma->Tyki - tyki0, Forma->Klatki - klatki0, s, rate, rate >= 99 && rate <= 101 ? "ok" : "MISSED");
     std::printf("  CPU meanwhile: %.1f%% of a core\n", 100 * cpuBusy / s);
+
+    Forma->UstawSzybkoscObrotow(0.0f, 0.0f, 0.0f);
+    const long klatkiZero0 = Forma->Klatki;
+    const auto tz = Clock::now();
+    const double cpuz = CpuSeconds();
+    RunFor(5000);
+    const double sz = std::chrono::duration<double>(Clock::now() - tz).count();
+    std::printf("zero speeds, no damping: %ld frames in %.3f s, %.1f%% of a core\n", Forma->Klatki - klatkiZero0, sz,
+                100 * (CpuSeconds() - cpuz) / sz);
 
     Forma->Timer()->SetEnabled(false);
     const long klatkiIdle0 = Forma->Klatki;

@@ -40,7 +40,10 @@ std::string FloatToStr(long double value) {
     if (exponent >= kDigits || exponent < -5) {
         out += digits[0];
         if (digits.size() > 1) out += sep + digits.substr(1);
-        out += "E" + std::to_string(exponent);
+        // Appended in two steps: "E" + to_string(...) trips GCC 12's
+        // -Wrestrict on an inlined memcpy that cannot overlap.
+        out += 'E';
+        out += std::to_string(exponent);
         return out;
     }
     if (exponent >= 0) {
@@ -51,7 +54,10 @@ std::string FloatToStr(long double value) {
             out += digits.substr(0, intLen) + sep + digits.substr(intLen);
         }
     } else {
-        out += "0" + sep + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out += '0';
+        out += sep;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
     }
     return out;
 }

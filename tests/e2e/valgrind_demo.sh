@@ -52,50 +52,21 @@ vgpid=$pid
 
 # A box is a window titled exactly as the application; xdotool's name search
 # misses windows inside a frame, the tree listing does not.
-box_window() { xwininfo -root -tree 2>/dev/null | awk '$2 == "\"prozel\":" { print $1; exit }'; }
-
 # Until the main window shows: each box (titled as the application) is
 # answered as soon as it is up. The demo draws nothing before its boxes are
 # answered, so the boxes come one by one.
-boxes=0
-wid=
-deadline=$((SECONDS + 180))
-while [ -z "$wid" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "no main window after 180 s ($boxes boxes answered)"
-  kill -0 "$pid" 2>/dev/null || fail "the demo ended before showing its window"
-  wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  box=$(box_window)
-  if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    boxes=$((boxes + 1))
-    # The box's child has to end and the next one to appear.
-    for _ in $(seq 100); do
-      [ "$(box_window)" = "$box" ] || break
-      sleep 0.1
-    done
-  fi
-  sleep 0.1
-done
+. "$here/boxes.sh"
+answer_boxes_until_window "$pid" 180
+case $? in
+  1) fail "no main window after 180 s ($boxes boxes answered)" ;;
+  2) fail "the demo ended before showing its window" ;;
+esac
 [ "$boxes" -eq "$want_boxes" ] || fail "$boxes boxes answered, expected $want_boxes"
 
 # A few seconds of frames, with the rotation turning, then Escape.
 sleep 2
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-sleep 0.3
-xdotool key --clearmodifiers Escape
-status=
-for _ in $(seq 600); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    pid=
-    break
-  fi
-  sleep 0.1
-done
+escape_and_wait "$pid" "$wid" 60
+[ -n "$status" ] && pid=
 [ -n "$status" ] || fail "the demo did not end within 60 s of Escape"
 
 # The demo's own summary counts every error, leaks included. A box runs in a

@@ -3,9 +3,12 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "boxes.h"
@@ -297,6 +300,112 @@ TEST_F(FormGl, FogParametersAndMgla) {
     // The lighting set-up never switches fog on.
     Rozmiar(160, 120);
     EXPECT_FALSE(f->GetMgla());
+}
+
+// With its context unbound the form makes no GL call of its own. Without a
+// context GL calls change nothing, so the calls are counted on their way:
+// the framework's calls land in these definitions, which forward to the GL
+// library's.
+int GlWywolania = 0;
+template <typename F>
+F Prawdziwa(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" {
+void glEnable(GLenum cap) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLenum)>("glEnable");
+    f(cap);
+}
+void glDisable(GLenum cap) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLenum)>("glDisable");
+    f(cap);
+}
+GLboolean glIsEnabled(GLenum cap) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<GLboolean (*)(GLenum)>("glIsEnabled");
+    return f(cap);
+}
+void glClear(GLbitfield mask) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLbitfield)>("glClear");
+    f(mask);
+}
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLint, GLint, GLsizei, GLsizei)>("glViewport");
+    f(x, y, w, h);
+}
+void glLightModelfv(GLenum pname, const GLfloat* params) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLenum, const GLfloat*)>("glLightModelfv");
+    f(pname, params);
+}
+void glBegin(GLenum mode) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<void (*)(GLenum)>("glBegin");
+    f(mode);
+}
+const GLubyte* glGetString(GLenum name) {
+    ++GlWywolania;
+    static auto f = Prawdziwa<const GLubyte* (*)(GLenum)>("glGetString");
+    return f(name);
+}
+}
+
+namespace {
+
+TEST_F(FormGl, NoGlCallsWithoutTheContext) {
+    EXPECT_TRUE(f->MaKontekstGrafiki());
+    // The counting reaches the framework's calls at all.
+    int przed = GlWywolania;
+    f->SetMgla(false);
+    ASSERT_GT(GlWywolania, przed);
+
+    f->FNieruchomyPokoj = true;
+    f->FPokazOsie = true;
+    struct Przypadek {
+        const char* name;
+        std::function<void()> dzialanie;
+        bool hooks;  // the lighting hook runs as the routing says
+    };
+    const std::vector<Przypadek> przypadki = {
+        {"SetMgla", [&] { f->SetMgla(true); }, false},
+        {"GetMgla", [&] { EXPECT_FALSE(f->GetMgla()); }, false},
+        {"SetKolorTla", [&] { f->SetKolorTla(0x000000FF); }, false},
+        {"UstawWidok", [&] { UstawWidok(f); }, true},
+        {"ambient", [&] { f->SetNatezenieSwiatlaOtoczenia(0.9f); }, true},
+        {"resize", [&] { f->Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(90, 70)); }, true},
+        {"Enter", [&] { f->Perform(WM_KEYDOWN, VK_RETURN, 0); }, true},
+        {"timer tick", [&] { f->KrokAnimacji(nullptr); }, false},
+        {"axes and room",
+         [&] {
+             f->RysujOsie(1);
+             f->RysujPokoj(1, 1);
+         },
+         false},
+    };
+    for (const auto& c : przypadki) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+        EXPECT_FALSE(f->MaKontekstGrafiki());
+        const int swiatla = f->Swiatla, sceny = f->Sceny;
+        przed = GlWywolania;
+        c.dzialanie();
+        EXPECT_EQ(GlWywolania, przed);
+        if (c.hooks) {
+            EXPECT_EQ(f->Swiatla, swiatla + 1);
+        }
+        if (std::string(c.name) == "SetKolorTla") {
+            EXPECT_EQ(f->Sceny, sceny + 1);
+        }
+        ASSERT_TRUE(wglMakeCurrent(f->FUchwytDC, f->FUchwytRC));
+        EXPECT_TRUE(f->MaKontekstGrafiki());
+    }
+    EXPECT_FALSE(f->GetMgla());  // SetMgla(true) never reached GL
 }
 
 TEST_F(FormGl, ResizeSwitchesBlendingAndLightingBackOn) {

@@ -41,6 +41,12 @@ TEST(FormConstruction, FailureMessagesAndCaptionWithoutAContext) {
     auto* f = new TFormaTestowa(Application);
     std::vector<std::string> texts;
     for (const auto& b : RecordedBoxes()) texts.push_back(b.text);
+    // The program can tell, and the form still works through its hooks.
+    EXPECT_FALSE(f->MaKontekstGrafiki());
+    EXPECT_FALSE(f->GetMgla());
+    const int sceny = f->Sceny;
+    f->Rysuj();
+    EXPECT_EQ(f->Sceny, sceny + 1);
     delete f;
     Application->ResetTerminated();
     // Each failing step reports itself, in the order of the steps. Binding

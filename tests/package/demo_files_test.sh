@@ -10,23 +10,40 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
 
-# Runs the demo without any display, so that opening a window would fail.
+# Runs the demo without any display, so that opening a window would fail,
+# in the locale of $lang (LANG; LC_ALL and LC_MESSAGES unset unless given).
 # expect STATUS STREAM TEXT ARGS...
+lang=(LANG=C)
 expect() {
   local status=$1 stream=$2 text=$3
   shift 3
-  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$demo" "$@") >"$work/out" 2>"$work/err"
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES -u LANG SDL_VIDEODRIVER=x11 "${lang[@]}" \
+    "$demo" "$@") >"$work/out" 2>"$work/err"
   local got=$?
   [ "$got" -eq "$status" ] || fail "prozel-demo $*: status $got, not $status ($(cat "$work/err"))"
   grep -qF -- "$text" "$work/$stream" || fail "prozel-demo $*: no '$text' on std$stream: $(cat "$work/$stream")"
 }
-expect 0 out "Użycie: prozel-demo [OPCJA] [FOLDER]" --help
-expect 0 out "Użycie: prozel-demo" -h
-expect 0 out "Użycie: prozel-demo" some-folder --help
-expect 0 out "prozel-demo 1.1" --version
-expect 2 err "nieznana opcja --verbose" --verbose
-expect 2 err "tylko jeden FOLDER" a b
-expect 2 err "pusta nazwa folderu" ""
+# English, and Polish under a Polish locale, as POSIX orders the variables.
+for lang_setting in "LANG=C" "LANG=pl_PL.UTF-8" "LANG=pl_PL.UTF-8 LC_ALL=C" "LANG=C LC_MESSAGES=pl_PL.UTF-8"; do
+  read -ra lang <<<"$lang_setting"
+  case $lang_setting in
+    "LANG=pl_PL.UTF-8" | *LC_MESSAGES=pl*)
+      usage="Użycie: prozel-demo [OPCJA] [FOLDER]" unknown="nieznana opcja --verbose" one="tylko jeden FOLDER"
+      empty="pusta nazwa folderu" not_usage="Usage:" ;;
+    *)
+      usage="Usage: prozel-demo [OPTION] [FOLDER]" unknown="unknown option --verbose" one="only one FOLDER"
+      empty="empty folder name" not_usage="Użycie" ;;
+  esac
+  expect 0 out "$usage" --help
+  ! grep -qF "$not_usage" "$work/out" || fail "$lang_setting: the help mixes languages"
+  expect 0 out "${usage%% \[*}" -h
+  expect 0 out "${usage%% \[*}" some-folder --help
+  expect 0 out "prozel-demo 1.1" --version
+  expect 2 err "$unknown" --verbose
+  expect 2 err "$one" a b
+  expect 2 err "$empty" ""
+done
+lang=(LANG=C)
 expect 1 err "$work/no-such-folder" "$work/no-such-folder"
 # After -- a name that starts with a dash is a folder.
 expect 1 err "-x: " -- -x

@@ -5,7 +5,9 @@
 # install holds and runs what it can without a display.
 #   install_test.sh static|shared BUILD_DIR SOURCE_DIR
 # static installs BUILD_DIR itself; shared configures BUILD_DIR/package-shared
-# with BUILD_SHARED_LIBS=ON (kept, so a later run only rebuilds what changed).
+# as the README's install commands do, with BUILD_SHARED_LIBS=ON (kept, so a
+# later run only rebuilds what changed), and checks that the build needs
+# nothing that ./run.sh does not install.
 set -euo pipefail
 mode=$1
 build=$2
@@ -28,9 +30,18 @@ case $mode in
   static) ;;
   shared)
     build=$build/package-shared
-    step configure-shared cmake -S "$src" -B "$build" -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPROZEL_BUILD_TESTS=OFF -DPROZEL_BUILD_BENCH=OFF -DPROZEL_BUILD_TOOLS=OFF -DPROZEL_BUILD_DEMO=ON
+    # What only the tests need cannot be found here, as on a machine with
+    # only ./run.sh's packages.
+    step configure-shared cmake -S "$src" -B "$build" -DBUILD_SHARED_LIBS=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+    for v in PROZEL_BUILD_TESTS PROZEL_BUILD_BENCH PROZEL_BUILD_TOOLS; do
+      grep -q "^$v:BOOL=OFF\$" "$build/CMakeCache.txt" || fail "the README's build has $v on"
+    done
+    if grep -q '^STB_FOUND\|^GTest_DIR\|^ZLIB_LIBRARY' "$build/CMakeCache.txt"; then fail "the README's build looked for the tests' packages"; fi
     step build-shared cmake --build "$build" -j"$jobs"
+    for t in prozel_xharness spine_bench gentekstury framework_form_unit_test; do
+      if find "$build" -name "*$t*" -type f -perm -u+x | grep -q .; then fail "the README's build built $t"; fi
+    done
     ;;
   *) fail "mode must be static or shared, not $mode" ;;
 esac
@@ -38,7 +49,7 @@ step install cmake --install "$build" --prefix "$prefix"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 
 # Headers: all under include/Prozel, nothing loose in include/.
-for h in Prozel.h Teksturowanie.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
+for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
   [ -f "$prefix/include/Prozel/$h" ] || fail "include/Prozel/$h is not installed"
 done
 loose=$(find "$prefix/include" -maxdepth 1 -type f)
@@ -46,7 +57,7 @@ loose=$(find "$prefix/include" -maxdepth 1 -type f)
 grep -q '#define PROZEL_VERSION_STRING "1.1"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
 
 # Libraries of the kind asked for, the shared ones with a versioned SONAME.
-for lib in prozel prozel_platform prozel_teksturowanie; do
+for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; do
   if [ "$mode" = shared ]; then
     so=$prefix/$libdir/lib$lib.so
     [ -L "$so" ] || fail "$so is not a link to the versioned library"
@@ -60,7 +71,18 @@ for lib in prozel prozel_platform prozel_teksturowanie; do
   fi
 done
 [ -f "$prefix/$libdir/libprozel_winmain.a" ] || fail "libprozel_winmain.a is not installed"
-[ -f "$prefix/share/doc/Prozel/LICENSE" ] || fail "the licence is not installed"
+# The docs: the guide, the README, the licence, the reference when Doxygen
+# is here (./run.sh installs it), and the examples as sources.
+doc=$prefix/share/doc/prozel
+for f in guide.md README.md CHANGELOG.md LICENSE examples/CMakeLists.txt examples/own_form/main.cpp \
+         examples/picture_viewer/main.cpp examples/stop_start/main.cpp examples/camera/main.cpp; do
+  [ -f "$doc/$f" ] || fail "share/doc/prozel/$f is not installed"
+done
+if grep -q '^DOXYGEN_EXECUTABLE:FILEPATH=/' "$build/CMakeCache.txt"; then
+  [ -f "$doc/reference/index.html" ] || fail "the reference is not installed"
+  grep -q MaKontekstGrafiki "$doc/reference/classTProzel.html" || fail "the reference does not document TProzel"
+fi
+[ ! -e "$doc/examples/outside" ] || fail "the package test's own example is installed"
 
 # The demo's data, entry and icon.
 for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \
@@ -86,9 +108,18 @@ grep -q -- "-isystem $prefix/include\b\|-I$prefix/include\b" "$flags" || fail "t
 ! grep -q -- "$src" "$flags" || fail "the example's flags reach into the source tree"
 grep -q -- "-std=gnu++20\|-std=c++20" "$flags" || fail "C++20 does not come with the package"
 
+# The installed examples build against the install as they stand.
+step configure-examples cmake -S "$doc/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
+step build-examples cmake --build "$work/examples" -j"$jobs"
+for e in own-form picture-viewer stop-start camera; do
+  [ -x "$work/examples/prozel-example-$e" ] || fail "the installed example $e did not build"
+done
+out=$(env -u DISPLAY "$work/examples/prozel-example-picture-viewer" 2>&1) && fail "the viewer ran without a file"
+[ "$out" = "usage: prozel-example-picture-viewer FILE" ] || fail "the viewer without a file printed '$out'"
+
 # The same sources with pkg-config, no flags of their own.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie
+step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie prozel-texture-decoder
 pc=$(pkg-config --cflags --libs prozel x11)
 # shellcheck disable=SC2086
 step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
@@ -110,6 +141,16 @@ int WinMain(void*, void*, char* c, int) {
 CPP
 # shellcheck disable=SC2086
 step build-pkg-loader c++ -o "$work/pkg-loader" "$work/loader.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
+
+# A tool on the decoder alone: its own pkg-config file, no window system.
+pc=$(pkg-config --cflags --libs prozel-texture-decoder)
+case " $pc " in *sdl2* | *SDL2* | *-lX11* | *-lprozel_platform*) fail "the decoder's flags bring a window system: $pc" ;; esac
+# shellcheck disable=SC2086
+step build-pkg-decoder c++ -o "$work/pkg-decoder" "$src/tests/textures/decoder_tool.cpp" $pc -Wl,-rpath,"$prefix/$libdir"
+out=$(DISPLAY=:4099 "$work/pkg-decoder" "$prefix/share/prozel/tekstura1.bmp" 2>&1) || fail "the decoder did not read tekstura1.bmp"
+[ "$out" = "256 x 256" ] || fail "the decoder printed '$out' for tekstura1.bmp"
+out=$(DISPLAY=:4099 "$work/pkg-decoder" "$work/missing.bmp" 2>&1) && fail "the decoder read a missing file"
+[ "$out" = "not found" ] || fail "the decoder printed '$out' for a missing file"
 
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do

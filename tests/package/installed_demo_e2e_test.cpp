@@ -111,10 +111,11 @@ TEST_F(InstalledDemo, AWorkingDirectoryWithOneOfTheFilesIsUsedAndTheOthersGetThe
 
 TEST_F(InstalledDemo, HelpAndVersionPrintAndExitWithoutAWindow) {
     for (const std::string opcja : {"--help", "--version"}) {
-        xh::Process p = xh::Spawn((prefix_ / "bin" / "prozel-demo").string(), {opcja}, dir.string());
+        xh::Process p = xh::Spawn((prefix_ / "bin" / "prozel-demo").string(), {opcja}, dir.string(),
+                                  {{"LANG", "C"}, {"LC_ALL", xh::UnsetEnv}, {"LC_MESSAGES", xh::UnsetEnv}});
         EXPECT_EQ(p.WaitExit(kWait), std::optional<int>(0)) << opcja << p.Stderr();
         EXPECT_FALSE(d->FindWindowByPid(p.Pid(), 200ms)) << opcja;
-        EXPECT_NE(p.Stdout().find(opcja == "--help" ? "Użycie: prozel-demo" : "prozel-demo 1.1"), std::string::npos)
+        EXPECT_NE(p.Stdout().find(opcja == "--help" ? "Usage: prozel-demo" : "prozel-demo 1.1"), std::string::npos)
             << p.Stdout();
     }
 }

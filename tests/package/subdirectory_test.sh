@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The repository added to a parent project with add_subdirectory, as
 # FetchContent does: only the libraries are built, GTest is never looked for,
-# the parent's build type stays its own, and the parent's program, which sets
-# no C++ standard, includes <Prozel/Prozel.h> with Xlib's header.
+# the parent's build type stays its own, the parent's program, which sets
+# no C++ standard, includes <Prozel/Prozel.h> with Xlib's header, and the
+# parent's install holds nothing of Prozel's.
 #   subdirectory_test.sh BUILD_DIR SOURCE_DIR
 # The parent's build is kept in BUILD_DIR/package-parent.
 set -euo pipefail
@@ -25,6 +26,7 @@ project(Parent LANGUAGES C CXX)
 add_subdirectory("$src" prozel)
 add_executable(parent main.cpp)
 target_link_libraries(parent PRIVATE Prozel::prozel Prozel::teksturowanie)
+install(TARGETS parent)
 CMAKE
 cat >"$parent/main.cpp.new" <<'CPP'
 #include <X11/Xlib.h>
@@ -62,6 +64,13 @@ for t in prozel prozel_platform teksturowanie parent; do
 done
 step build cmake --build "$build/build" -j"${PROZEL_JOBS:-$(nproc)}" --target parent
 env -u DISPLAY "$build/build/parent" || fail "the parent's program failed"
+
+# The parent's install holds the parent's program and nothing of Prozel's
+# (PROZEL_INSTALL is off below the top level).
+step install cmake --install "$build/build" --prefix "$work/prefix"
+[ -x "$work/prefix/bin/parent" ] || fail "the parent's own install rule did not run"
+others=$(cd "$work/prefix" && find . -type f ! -path ./bin/parent)
+[ -z "$others" ] || fail "the parent's install holds Prozel's files: $others"
 
 # A parent that sets its own build type keeps it.
 step configure-debug cmake -S "$parent" -B "$work/debug" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON

@@ -52,30 +52,12 @@ fail() {
 pid=$!
 start=$SECONDS
 
-# A box is a window titled exactly as the application; xdotool's name search
-# misses windows inside a frame, the tree listing does not.
-box_window() { xwininfo -root -tree 2>/dev/null | awk '$2 == "\"prozel\":" { print $1; exit }'; }
-
-boxes=0
-wid=
-while [ -z "$wid" ]; do
-  [ $((SECONDS - start)) -lt 60 ] || fail "no main window after 60 s ($boxes boxes answered)"
-  kill -0 "$pid" 2>/dev/null || fail "the demo ended before showing its window"
-  wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
-  [ -n "$wid" ] && break
-  box=$(box_window)
-  if [ -n "$box" ]; then
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1
-    sleep 0.3
-    xdotool key --clearmodifiers Return
-    boxes=$((boxes + 1))
-    for _ in $(seq 100); do
-      [ "$(box_window)" = "$box" ] || break
-      sleep 0.1
-    done
-  fi
-  sleep 0.1
-done
+. "$here/../e2e/boxes.sh"
+answer_boxes_until_window "$pid" 60
+case $? in
+  1) fail "no main window after 60 s ($boxes boxes answered)" ;;
+  2) fail "the demo ended before showing its window" ;;
+esac
 [ "$boxes" -eq 3 ] || fail "$boxes boxes answered, expected 3"
 # The bombs would take gigabytes; the demo alone takes about a hundred MiB.
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
@@ -87,13 +69,8 @@ for i in 0 1 2; do
   [ "${lines[$i]}" = "${want[$i]}" ] || fail "line $((i + 1)): '${lines[$i]}', expected '${want[$i]}'"
 done
 
-xdotool windowactivate --sync "$wid" >/dev/null 2>&1
-sleep 0.3
-xdotool key --clearmodifiers Escape
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; pid=; break; }
-  sleep 0.1
-done
+escape_and_wait "$pid" "$wid" 30
+[ -n "$status" ] && pid=
 [ -z "$pid" ] || fail "the demo did not end within 30 s of Escape"
 [ "$status" -eq 0 ] || fail "the demo exited with status $status"
 echo "PASS: $mode, 3 boxes, 3 reasons, peak $((peak_kb / 1024)) MiB, window after $((SECONDS - start)) s"
