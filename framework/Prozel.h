@@ -92,8 +92,6 @@ protected:
     bool FInformacjeWTytule;
     bool FPokazOsie;
 
-    friend void UstawWidok(TProzel* Forma);
-
 private:
     void ObsluzMysz(TMessage& Message);
     // Set while TProzel's own constructor runs: virtual calls cannot reach the

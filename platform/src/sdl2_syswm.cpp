@@ -7,10 +7,10 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "error_line.h"
 #include "sdl2_x11.h"
 
 namespace {
@@ -29,8 +29,8 @@ int LostDisplay(Display*) {
 int ReportError(Display* display, XErrorEvent* e) {
     char text[256] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "prozel: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code, e->minor_code,
-                 e->resourceid);
+    platform::ErrorLine("X error: %s (request %d.%d, resource 0x%lx)", text, e->request_code, e->minor_code,
+                        e->resourceid);
     return 0;
 }
 

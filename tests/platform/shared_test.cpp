@@ -12,7 +12,6 @@
 
 namespace {
 using platform::BoxOutcome;
-using platform::ModalLoop;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -64,7 +63,7 @@ protected:
 
 TEST_F(Shared, ABoxAskedForWhileOneIsOpenGoesToStandardError) {
     std::string during;
-    fake->whileOpen = [&](ModalLoop&) {
+    fake->whileOpen = [&]() {
         CaptureStderr();
         MessageBox(nullptr, "drugi", "prozel", MB_OK);
         ShowMessage("trzeci");
@@ -89,9 +88,9 @@ TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
         std::vector<int>{}.at(3);
     };
     std::string during;
-    fake->whileOpen = [&](ModalLoop& loop) {
+    fake->whileOpen = [&]() {
         CaptureStderr();
-        loop.RunUntil([&] { return ticks >= 4; });
+        platform::RunModal([&] { return ticks >= 4; });
         during = GetCapturedStderr();
         return BoxOutcome::Closed;
     };
@@ -107,7 +106,7 @@ TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
 }
 
 TEST_F(Shared, ABoxThatCannotBeShownPutsItsTextOnStandardError) {
-    fake->whileOpen = [](ModalLoop&) { return BoxOutcome::NotShown; };
+    fake->whileOpen = []() { return BoxOutcome::NotShown; };
     CaptureStderr();
     EXPECT_EQ(MessageBox(nullptr, "Zażółć gęślą jaźń", "TProzel", MB_ICONINFORMATION), IDOK);
     EXPECT_EQ(GetCapturedStderr(), "TProzel: Zażółć gęślą jaźń\n");
@@ -128,10 +127,10 @@ TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
         TZapisujaca* f = MainForm();
         f->Odmawia = refuses;
         int pumped = 0;
-        fake->whileOpen = [&](ModalLoop& loop) {
+        fake->whileOpen = [&]() {
             fake->quit = 128 + 15;
-            loop.RunUntil([&] { return ++pumped > 1000; });
-            EXPECT_TRUE(loop.QuitRequested());
+            platform::RunModal([&] { return ++pumped > 1000; });
+            EXPECT_EQ(platform::P().quitStatus, 143);
             return BoxOutcome::Cancelled;
         };
         CaptureStderr();
@@ -155,11 +154,10 @@ TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
 TEST_F(Shared, AModalLoopDropsInputAndCloseRequestsButPaints) {
     TZapisujaca* f = MainForm();
     HWND w = f->Handle();
-    fake->whileOpen = [&](ModalLoop& loop) {
+    fake->whileOpen = [&]() {
         for (unsigned m : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_CLOSE, WM_PAINT, WM_SIZE})
             fake->Queue(w, m, 0, MAKELPARAM(100, 100));
-        int turns = 0;
-        loop.RunUntil([&] { return turns++ > 0; });
+        platform::RunModal([&] { return fake->queued.empty(); });
         return BoxOutcome::Closed;
     };
     ShowMessage("modalne");
@@ -209,7 +207,7 @@ TEST_F(Shared, FrameExtentsAreUsedOnlyWhenTheyAreAFrame) {
             d.Top = 169;
             d.Width = 870;
             d.Height = 500;
-            HWND w = platform::B().CreateWindow(nullptr, d, "");
+            HWND w = platform::B().CreateWindow(nullptr, d, platform::PlaceWindow(d, 1280, 1024), "");
             ShowWindow(w, SW_SHOW);
             const std::string what = std::to_string(c.e.left) + "," + std::to_string(c.e.right) + "," +
                                      std::to_string(c.e.top) + "," + std::to_string(c.e.bottom) +
@@ -257,7 +255,7 @@ TEST_F(Shared, ASurfaceWithoutOpenGlHasNoPixelFormatAndNothingToPresent) {
     pfd.cDepthBits = 16;
     for (bool gl : {false, true}) {
         fake->glSurfaces = gl;
-        HWND w = platform::B().CreateWindow(nullptr, TFormDescription{}, "");
+        HWND w = platform::B().CreateWindow(nullptr, TFormDescription{}, {0, 0, 640, 480}, "");
         HDC dc = GetDC(w);
         ASSERT_NE(dc, nullptr);
         EXPECT_EQ(ChoosePixelFormat(dc, &pfd), gl ? 1 : 0);
