@@ -14,8 +14,9 @@
 #endif
 #include <windows.h>
 // The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
-// stays reachable as MessageBoxW.
+// stays reachable as MessageBoxW, and CreateWindowExW stays as it is.
 #undef MessageBox
+#undef CreateWindow
 #else
 
 struct PlatformWindow;

@@ -30,7 +30,7 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
     // handler that fails on every tick, say) is written out instead, and so
     // is everything once the program has been asked to quit or has ended
     // its loop.
-    if (p.boxOpen || p.quitStatus || Application->Terminated()) {
+    if (p.boxOpen || QuitRequested() || Application->Terminated()) {
         BoxToStandardError(title, text);
         return IDOK;
     }
@@ -50,7 +50,8 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
         throw;
     }
     p.boxOpen = false;
-    if (outcome == BoxOutcome::NotShown) BoxToStandardError(title, text);
+    // A box the program's end took down was seen; one never shown goes out.
+    if (outcome == BoxOutcome::NotShown && !QuitRequested()) BoxToStandardError(title, text);
     return IDOK;
 }
 

@@ -19,12 +19,7 @@ bool Ended() { return Application->Terminated(); }
 // A quit request ends the program through the close path the close button
 // takes, once, outside any box: the box it interrupts is ended first.
 void HonourQuitRequest() {
-    State& p = P();
-    if (!p.quitStatus) {
-        p.quitStatus = B().TakeQuitRequest();
-        if (p.quitStatus && p.boxOpen) B().EndBox();
-    }
-    if (p.quitStatus && !p.boxOpen) QuitNow(p.quitStatus);
+    if (QuitRequested() && !P().boxOpen) QuitNow(P().quitStatus);
 }
 
 // Shows what a handler threw; what showing it throws (a box hook, say) is
@@ -41,6 +36,15 @@ void Show(const std::string& text) noexcept {
 }
 
 }  // namespace
+
+bool QuitRequested() {
+    State& p = P();
+    if (!p.quitStatus) {
+        p.quitStatus = B().TakeQuitRequest();
+        if (p.quitStatus && p.boxOpen) B().EndBox();
+    }
+    return p.quitStatus != 0;
+}
 
 void ErrorLine(const char* format, ...) {
     std::fputs("prozel: ", stderr);

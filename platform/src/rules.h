@@ -30,6 +30,10 @@ bool IsInput(unsigned msg);
 // the program is asked to quit, or the loop has ended.
 void RunModal(const std::function<bool()>& done);
 
+// Takes a pending quit request into the platform's state (and ends an open
+// box for it); true once the program has been asked to quit.
+bool QuitRequested();
+
 // The quit path, now: the main form's Close once, then the loop ends with
 // `status` as the exit status, also when OnClose refuses.
 void QuitNow(int status);

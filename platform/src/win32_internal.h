@@ -1,0 +1,79 @@
+// The Win32 backend: its one state object and what its files share.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "backend.h"
+
+namespace win32 {
+
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& utf16);
+
+// Key data as the form library reads it: the system's lParam with the held
+// modifiers added in its reserved bits 25 to 28 (Alt is bit 29 already for
+// the WM_SYS* keys).
+LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, bool altGr, bool super);
+
+// The system's timers (win32_timer.cpp): one message-only window owns them
+// all, so that any message loop dispatches their ticks, a box's included.
+class Timers {
+public:
+    void Start(TTimer* timer, std::uint32_t intervalMs);
+    void Stop(TTimer* timer);
+
+private:
+    HWND Window();
+    HWND FWindow = nullptr;
+    std::map<UINT_PTR, TTimer*> FIds;
+    UINT_PTR FNextId = 1;
+    friend LRESULT CALLBACK TimerWindowProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+// Quit requests from outside (win32_quit.cpp): console control events.
+// Installs the handler; `gui` is the thread whose loop must wake.
+void InstallConsoleQuit(DWORD gui);
+// The exit status of the first request not yet taken, 0 when none.
+int TakeConsoleQuit();
+// The handler itself, as the system calls it on a thread of its own.
+BOOL WINAPI OnConsoleControl(DWORD type);
+
+class Win32Backend final : public platform::Backend {
+public:
+    Win32Backend();
+
+    HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+                      const std::string& caption) override;
+    void DestroyWindow(HWND window) override;
+    void SetCaption(HWND window, const std::string& caption) override;
+    void SetClientSize(HWND window, int width, int height) override;
+    void ClientSize(HWND window, int& width, int& height) override;
+    void Show(HWND window) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+
+    bool Pump(int timeoutMs) override;
+    void Wake() override;
+    void Post(HWND window, const TMessage& m) override;
+    int TakeQuitRequest() override { return TakeConsoleQuit(); }
+    void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
+    void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
+
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text,
+                                 unsigned type) override;
+    void EndBox() override;
+
+    HINSTANCE instance = nullptr;
+
+private:
+    ATOM FormClass();
+    ATOM FFormClass = 0;
+    DWORD FThread = 0;
+    bool FEndingBox = false;
+    Timers FTimers;
+};
+
+}  // namespace win32
