@@ -45,15 +45,31 @@ bool Sdl2Backend::DeliverQueued() {
     return true;
 }
 
-// A due tick goes first, so that a flood of input cannot hold the timers
-// back; each timer is due at most once an interval, so input still flows.
+// Ticks and messages take turns: a flood of input cannot hold the timers
+// back, and ticks that take longer than their interval cannot hold input
+// back.
 bool Sdl2Backend::Pump(int timeoutMs) {
-    if (FTimers.DeliverDue() || DeliverQueued()) return true;
+    const bool messageFirst = FTickedLast;
+    FTickedLast = false;
+    if (messageFirst && PollReady() && DeliverQueued()) return true;
+    if (FTimers.DeliverDue()) {
+        FTickedLast = true;
+        return true;
+    }
+    if (PollReady() && DeliverQueued()) return true;
     const int wait = FTimers.WaitMs(timeoutMs);
     SDL_Event ev;
-    const bool got = wait == 0 ? SDL_PollEvent(&ev) : wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait);
-    if (got) Translate(ev);
-    return DeliverQueued() || FTimers.DeliverDue();
+    if (wait != 0 && (wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait))) Translate(ev);
+    if (DeliverQueued()) return true;
+    FTickedLast = FTimers.DeliverDue();
+    return FTickedLast;
+}
+
+// Translates ready events until one yields a message; false when none does.
+bool Sdl2Backend::PollReady() {
+    SDL_Event ev;
+    while (FQueue.empty() && SDL_PollEvent(&ev)) Translate(ev);
+    return !FQueue.empty();
 }
 
 void Sdl2Backend::Post(HWND window, const TMessage& m) { FQueue.push_back({window, m}); }

@@ -69,9 +69,11 @@ private:
     // An event's messages, queued to be handed over one at a time.
     void Translate(const SDL_Event& ev);
     bool DeliverQueued();
+    bool PollReady();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
     std::deque<Queued> FQueue;
+    bool FTickedLast = false;  // the last thing handed over was a tick
     platform::ScheduledTimers FTimers;
 
     std::map<std::uint32_t, Sdl2Window*> FWindows;
