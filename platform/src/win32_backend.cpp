@@ -231,12 +231,16 @@ platform::BoxOutcome Win32Backend::ShowBox(HWND owner, const std::string& title,
     FEndingBox = false;
     const int result = MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(),
                                    type | MB_SETFOREGROUND | (owner ? 0 : MB_TASKMODAL));
+    // A box ended by WM_QUIT posts it again on its way out; the request it
+    // stood for is recorded apart, and a stale one would end the next box.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     if (FEndingBox) return platform::BoxOutcome::Cancelled;
     return result == 0 ? platform::BoxOutcome::NotShown : platform::BoxOutcome::Closed;
 }
 
-// WM_QUIT ends the box's loop; the box posts it again when it returns, and
-// our own wait takes it for a wake-up.
+// WM_QUIT ends the box's loop.
 void Win32Backend::EndBox() {
     FEndingBox = true;
     PostQuitMessage(0);
