@@ -169,10 +169,6 @@ void Win32Backend::DestroyWindow(HWND window) {
     ::DestroyWindow(window);
 }
 
-void Win32Backend::SetCaption(HWND window, const std::string& caption) {
-    SetWindowTextW(window, Widen(caption).c_str());
-}
-
 void Win32Backend::SetClientSize(HWND window, int width, int height) {
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
@@ -193,9 +189,6 @@ void Win32Backend::Show(HWND window) {
     UpdateWindow(window);
 }
 
-int Win32Backend::ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
-int Win32Backend::ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
-
 // The loop
 
 bool Win32Backend::Pump(int timeoutMs) {
@@ -215,12 +208,6 @@ bool Win32Backend::Pump(int timeoutMs) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     return true;
-}
-
-void Win32Backend::Wake() { PostThreadMessageW(FThread, WM_NULL, 0, 0); }
-
-void Win32Backend::Post(HWND window, const TMessage& m) {
-    PostMessageW(window, m.Msg, m.WParam, m.LParam);
 }
 
 // Boxes: the system's box runs its own loop, which disables the owner and

@@ -43,21 +43,24 @@ BOOL WINAPI OnConsoleControl(DWORD type);
 
 class Win32Backend final : public platform::Backend {
 public:
-    Win32Backend();
-
+    // Windows of the form class, which hands their messages to Deliver.
     HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
                       const std::string& caption) override;
     void DestroyWindow(HWND window) override;
-    void SetCaption(HWND window, const std::string& caption) override;
+    void SetCaption(HWND window, const std::string& caption) override {
+        SetWindowTextW(window, Widen(caption).c_str());
+    }
+    // Client sizes go through the frame the system adds.
     void SetClientSize(HWND window, int width, int height) override;
     void ClientSize(HWND window, int& width, int& height) override;
     void Show(HWND window) override;
-    int ScreenWidth() override;
-    int ScreenHeight() override;
+    int ScreenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
+    int ScreenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
 
+    // The system's queue: GetMessageW, PeekMessageW, thread messages.
     bool Pump(int timeoutMs) override;
-    void Wake() override;
-    void Post(HWND window, const TMessage& m) override;
+    void Wake() override { PostThreadMessageW(FThread, WM_NULL, 0, 0); }
+    void Post(HWND window, const TMessage& m) override { PostMessageW(window, m.Msg, m.WParam, m.LParam); }
     int TakeQuitRequest() override { return TakeConsoleQuit(); }
     void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
     void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
@@ -66,6 +69,8 @@ public:
                                  unsigned type) override;
     void EndBox() override;
 
+    // On the thread that runs the loop; it installs the console's handler.
+    Win32Backend();
     HINSTANCE instance = nullptr;
 
 private:

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "demo_fixture.h"
@@ -86,18 +88,20 @@ TEST_F(Demo, EscapeClosesWithStatusZero) {
 // Escape runs FormClose, which deletes the textures; after that the loop
 // handles nothing more, so no frame is drawn with the deleted names before
 // the context is unbound.
-class TracedDemo : public xh::DemoFixture {
+class TracedDemo : public Demo {
 protected:
     void SetUp() override {
-        if (!xh::HaveDisplay()) GTEST_SKIP() << xh::kNoDisplayMessage;
-        MakeScratch("prozel-e2e-trace");
-        ASSERT_TRUE(xh::WriteTextures(dir, xh::kPrimaryTextures));
-        trace = dir / "gl.trace";
+        trace = std::filesystem::temp_directory_path() / ("prozel-gl-" + std::to_string(getpid()) + ".trace");
+        std::filesystem::remove(trace);
         setenv("PROZEL_GL_TRACE", trace.c_str(), 1);
         setenv("LD_PRELOAD", PROZEL_GL_TRACE_LIB, 1);
-        Launch(PROZEL_DEMO, {}, kWait);
+        Demo::SetUp();
         unsetenv("LD_PRELOAD");
         unsetenv("PROZEL_GL_TRACE");
+    }
+    void TearDown() override {
+        Demo::TearDown();
+        std::filesystem::remove(trace);
     }
     std::filesystem::path trace;
 };

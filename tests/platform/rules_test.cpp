@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "platform_state.h"
 #include "rules.h"
+#include "recording_form.h"
 #include "rules_backend.h"
 
 namespace {
@@ -25,23 +26,8 @@ using testing::internal::GetCapturedStderr;
 // has been handed over.
 constexpr unsigned kZnacznik = 0x0401;
 
-// A form that records the input messages and markers it receives.
-class TProba : public TForm {
-public:
-    explicit TProba(TComponent* Owner) : TForm(Owner) {
-        OnClose = [this](TObject*, TCloseAction& Action) {
-            ++Zamkniecia;
-            if (Odmawia) Action = caNone;
-        };
-    }
-    void WndProc(TMessage& Message) override {
-        if (platform::IsInput(Message.Msg) || Message.Msg == kZnacznik) Odebrane.push_back(Message.Msg);
-        TForm::WndProc(Message);
-    }
-    std::vector<unsigned> Odebrane;
-    int Zamkniecia = 0;
-    bool Odmawia = false;
-};
+// Forms record the input messages and markers they receive.
+using TProba = TZapisujaca;
 
 struct Box {
     std::string title, text;
@@ -69,6 +55,7 @@ protected:
     // A shown form; the first is the main form.
     TProba* Form() {
         auto* f = new TProba(Application);
+        f->Zapisuje = [](unsigned m) { return platform::IsInput(m) || m == kZnacznik; };
         forms.push_back(f);
         if (!Application->MainForm()) Application->SetMainForm(f);
         f->Show();

@@ -8,30 +8,13 @@
 #include "ExtCtrls.h"
 #include "boxes.h"
 #include "fake_backend.h"
+#include "recording_form.h"
 #include "test_forms.h"
 
 namespace {
 using platform::BoxOutcome;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-// A form that records the messages its window procedure receives.
-class TZapisujaca : public TForm {
-public:
-    explicit TZapisujaca(TComponent* Owner) : TForm(Owner) {
-        OnClose = [this](TObject*, TCloseAction& Action) {
-            ++Zamkniecia;
-            if (Odmawia) Action = caNone;
-        };
-    }
-    void WndProc(TMessage& Message) override {
-        Odebrane.push_back(Message.Msg);
-        TForm::WndProc(Message);
-    }
-    std::vector<unsigned> Odebrane;
-    int Zamkniecia = 0;
-    bool Odmawia = false;
-};
 
 class Shared : public testing::Test {
 protected:
