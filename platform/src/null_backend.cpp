@@ -42,9 +42,7 @@ public:
     void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
     void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
 
-    BoxOutcome ShowBox(HWND, const std::string&, const std::string&, unsigned) override {
-        return BoxOutcome::NotShown;
-    }
+    BoxOutcome ShowBox(HWND, const std::string&, const std::string&, unsigned) override { return BoxOutcome::NotShown; }
 
     void SetClientPosition(HWND, int, int) override {}
     void SetMaximumClientSize(HWND, int, int) override {}

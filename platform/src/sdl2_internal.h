@@ -42,8 +42,7 @@ public:
     void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
     void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
 
-    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text,
-                                 unsigned type) override;
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type) override;
 
     void SetClientPosition(HWND window, int x, int y) override;
     void SetMaximumClientSize(HWND window, int width, int height) override;

@@ -65,8 +65,7 @@ public:
     void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
     void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
 
-    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text,
-                                 unsigned type) override;
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type) override;
     void EndBox() override;
 
     // On the thread that runs the loop; it installs the console's handler.

@@ -2,8 +2,8 @@
 // messages a test queues: the rules are tested without any window system.
 #pragma once
 
-#include <deque>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
@@ -68,8 +68,7 @@ public:
     void StartTimer(TTimer* t, std::uint32_t ms) override { timers.Start(t, ms); }
     void StopTimer(TTimer* t) override { timers.Stop(t); }
 
-    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text,
-                                 unsigned) override {
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned) override {
         shown.push_back(title + ": " + text);
         owners.push_back(owner);
         if (whileOpen) return whileOpen();

@@ -13,8 +13,8 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "platform_state.h"
-#include "rules.h"
 #include "recording_form.h"
+#include "rules.h"
 #include "rules_backend.h"
 
 namespace {
