@@ -17,9 +17,7 @@ namespace {
 // Without its display the program can do nothing more, and everything that
 // runs at exit would speak to the dead connection again: leave at once.
 int LostDisplay(Display*) {
-    static const char text[] = "prozel: the connection to the X server was lost\n";
-    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
-    }
+    platform::ErrorLine("the connection to the X server was lost");
     _exit(1);
 }
 

@@ -1,6 +1,9 @@
-// The shared platform rules against a fake backend: boxes one at a time and
-// their fallbacks, quit requests, the modal input filter, the size cap,
-// frame extents, pixel formats and the system keys.
+// What the fake backend lets us see of the shared rules beyond the rule
+// tests every backend runs (rules_test.cpp): that a box is shown again once
+// the last one is closed, a tick that fails inside a box, a box that cannot
+// be shown, a quit request whose OnClose refuses; and the stand-in's own
+// rules: the size cap, frame extents, ShowWindow, pixel formats; and the
+// system keys.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -132,27 +135,6 @@ TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
         TearDown();
         SetUp();
     }
-}
-
-TEST_F(Shared, AModalLoopDropsInputAndCloseRequestsButPaints) {
-    TZapisujaca* f = MainForm();
-    HWND w = f->Handle();
-    fake->whileOpen = [&]() {
-        for (unsigned m : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_CLOSE, WM_PAINT, WM_SIZE})
-            fake->Queue(w, m, 0, MAKELPARAM(100, 100));
-        platform::RunModal([&] { return fake->queued.empty(); });
-        return BoxOutcome::Closed;
-    };
-    ShowMessage("modalne");
-    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_PAINT, WM_SIZE}));
-    EXPECT_EQ(f->Zamkniecia, 0);
-    // Without a box the same messages arrive.
-    f->Odebrane.clear();
-    fake->Queue(w, WM_KEYDOWN, 'A');
-    fake->Queue(w, WM_CLOSE);
-    Application->ProcessMessages();
-    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_KEYDOWN, WM_CLOSE}));
-    EXPECT_EQ(f->Zamkniecia, 1);
 }
 
 TEST_F(Shared, ASizeBeyondWhatGlCanRenderIsShrunkBeforeItIsSeen) {
