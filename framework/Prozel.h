@@ -55,8 +55,9 @@ public:
 
     /// Renders and presents one frame: clear to KolorTla, the room, the
     /// camera, pan and rotations, RysujScene, the axes, then the buffer swap.
-    /// Runs on every paint, resize, camera move, timer tick and property
-    /// change; call it yourself to show a change at once.
+    /// Runs on every paint, on every resize (after the view set-up), on each
+    /// step of a drag and each wheel turn, on each timer tick, and in each
+    /// property setter; call it yourself to show a change at once.
     virtual void Rysuj();
     /// Draws the derived form's objects. Runs inside Rysuj, once per frame,
     /// with the buffers cleared, the model-view matrix holding camera, pan
@@ -81,6 +82,8 @@ public:
     /// The form library's window procedure, then the form's routing: resize,
     /// paint, Enter, Escape, F1, the system commands and the mouse camera.
     /// An override that leaves a message out calls TForm::WndProc for it.
+    /// The form's OnKeyDown runs before Enter, Escape and F1 are acted on, so
+    /// a handler that sets `Key = 0` there suppresses them.
     void WndProc(TMessage& Message) override;
     /// Runs once the derived form's constructor has finished: repeats the
     /// lighting set-up when the derived UstawSwiatla has not run yet.
@@ -155,8 +158,6 @@ protected:
     TColor FKolorPokoju;               ///< Colour of the stationary room, blue.
     bool FInformacjeWTytule;           ///< Write camera, speed and ambient readings into the caption.
     bool FPokazOsie;                   ///< Draw the axis lines.
-
-    friend void UstawWidok(TProzel* Forma);
 
 private:
     void ObsluzMysz(TMessage& Message);

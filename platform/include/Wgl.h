@@ -5,22 +5,15 @@
 #include <cstdint>
 
 #ifdef _WIN32
-// On Windows these are the system's own handles, structures and calls.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-// The system's entry is declared there as a C function; the program's own
-// WinMain (Forms.h) has other parameters, so the system's declaration is
-// kept under another name.
-#define WinMain ProzelSystemWinMain
+// On Windows these are the system's own handles, structures and calls,
+// from <windows.h> as the program would include it itself: this header
+// defines nothing that changes what it declares, so the order of the two
+// does not matter.
 #include <windows.h>
-#undef WinMain
 // The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
-// stays reachable as MessageBoxW.
+// stays reachable as MessageBoxW, and CreateWindowExW stays as it is.
 #undef MessageBox
+#undef CreateWindow
 #else
 
 struct PlatformWindow;
@@ -28,6 +21,11 @@ struct PlatformDC;
 struct PlatformGLContext;
 
 using HWND = PlatformWindow*;
+using HINSTANCE = void*;
+using LPSTR = char*;
+#ifndef WINAPI
+#define WINAPI
+#endif
 using HDC = PlatformDC*;
 using HGLRC = PlatformGLContext*;
 using BOOL = int;
