@@ -55,7 +55,7 @@ private:
 
 TKamera* Kamera = nullptr;
 
-int WinMain(void*, void*, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Application->Initialize();
         Application->CreateForm(Kamera);

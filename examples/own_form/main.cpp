@@ -51,7 +51,7 @@ private:
 
 TKolory* Kolory = nullptr;
 
-int WinMain(void*, void*, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Application->Initialize();
         Application->CreateForm(Kolory);

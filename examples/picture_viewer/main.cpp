@@ -55,7 +55,7 @@ private:
 
 TPodglad* Podglad = nullptr;
 
-int WinMain(void*, void*, char* lpCmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     const std::vector<std::string> args = CommandLineToArgs(lpCmdLine);
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: prozel-example-picture-viewer FILE\n");

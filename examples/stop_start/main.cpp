@@ -49,7 +49,7 @@ private:
 
 TObroty* Obroty = nullptr;
 
-int WinMain(void*, void*, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         Application->Initialize();
         Application->CreateForm(Obroty);
