@@ -2,8 +2,8 @@
 # The test command. Installs what is missing, configures and builds
 # everything into build/ (whatever configured it before), and runs every test:
 # those that need no display, then the GL and end-to-end ones under a private
-# X server, then the Windows build's tests under Wine, then a short fuzz run of
-# each decoder. Fails when a stage fails
+# X server, then the Windows build's tests under Wine, then the release
+# packages, then a short fuzz run of each decoder. Fails when a stage fails
 # or when no test ran.
 #
 # Knobs (environment variables; the README lists them too):
@@ -80,6 +80,12 @@ windows() {
   return $rc
 }
 
+# The Debian package and the Windows zip, built with CPack and checked as
+# their users get them; as root (CI) the Debian package is really installed
+# with apt and removed again (tests/package/release_packages_test.sh says
+# when it leaves the system alone).
+packages() { tests/package/release_packages_test.sh "$build" "$build_win"; }
+
 fuzzing() {
   if [ "$fuzz_seconds" -eq 0 ]; then
     echo "skipped (PROZEL_FUZZ_SECONDS=0)"
@@ -96,6 +102,7 @@ stage "every test has a label" labels
 stage "tests without a display" unit
 stage "GL and end-to-end tests under Xvfb" gl_e2e
 stage "Windows build and its tests under Wine" windows
+stage "release packages" packages
 stage "fuzzing" fuzzing
 if [ "$format_failed" -ne 0 ]; then
   echo "test.sh: code not formatted as .clang-format says (see scripts/format-check.sh above)" >&2
