@@ -3,8 +3,12 @@
 //     (goal 100 +- 1);
 //  2. the timer off, 5 s of the idle loop: CPU time used (goal under 1% of a core).
 //   tests/run-with-x.sh build/bench/spine/spine_bench
+// The Windows build has it too, on the system's timer:
+//   tests/run-with-x.sh tests/win32/wine-run.sh build-win/bench/spine/spine_bench.exe
 #include <GL/gl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -15,9 +19,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double CpuSeconds() {
+#ifdef _WIN32
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {  // in units of 100 ns
+        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+#else
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+#endif
 }
 
 class TFormaPomiarowa : public TProzel {
