@@ -215,6 +215,23 @@ TEST_F(WineDemo, PixelsShowTheTexturedFaces) {
     }
 }
 
+// A folder whose name the English (1252) code page cannot hold, named on the
+// command line: its textures are the ones shown.
+TEST_F(WineDemo, AFolderWithPolishLettersUnderAnEnglishCodePage) {
+    const fs::path folder = dir / fs::path(u8"żółw");
+    fs::create_directories(folder);
+    const xh::Rgb green{30, 220, 30};
+    ASSERT_TRUE(xh::WriteTextures(folder, {green, green, green}));
+    Launch(kWine, {kExe, "żółw"}, kWait, kPrefix, {{"LC_ALL", "C.UTF-8"}, {"LANG", "C.UTF-8"}});
+    ASSERT_FALSE(HasFatalFailure());
+    xh::Sleep(1500ms);
+    EXPECT_FALSE(d->FindWindowByTitle("prozel", 300ms)) << "a box is open: " << p.Stderr();
+    auto img = Shot();
+    ASSERT_TRUE(img);
+    const std::size_t area = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+    EXPECT_GT(CountDominant(*img, 1), area / 20) << "the folder's green textures are not shown";
+}
+
 // The Windows install as a user has it: unpacked from the zip into a folder
 // of its own (PROZEL_WIN_INSTALLED_DEMO names its .exe) or, without one,
 // `cmake --install` of the cross build into a fresh prefix; started from a
