@@ -15,16 +15,16 @@ std::string ArgumentsOf(const wchar_t* commandLine);
 
 // Started from cmd or PowerShell, a windowed program's standard output and
 // error lead nowhere. Each one that does is pointed at the parent's console,
-// when there is one, with the console writing UTF-8 until the program ends
-// (then its own code page comes back). Streams redirected to a file or pipe
-// are left alone; started from Explorer nothing happens and no console
-// window opens. True when a console was attached.
+// when there is one. A console written to takes UTF-8 until the program
+// ends (then its own code page comes back). Streams redirected to a file or
+// pipe are left alone; started from Explorer nothing happens and no console
+// window opens. True when a stream was pointed at a console.
 bool AttachParentConsole();
 
-// The C runtime's locale as the user's, for the decimal separator. Where
-// the UTF-8 code page is the process's and the runtime cannot take it, the
-// numbers still follow the user's conventions, through the locale's own
-// ANSI code page.
+// The C runtime's locale as the user's, for the decimal separator, but for
+// the character type, which stays "C". Where the UTF-8 code page is the
+// process's and the runtime cannot take it, the numbers still follow the
+// user's conventions, through the locale's own ANSI code page.
 void UseUserLocale();
 
 // "Language_Country.codepage" of the user's locale with its ANSI code page,
