@@ -109,7 +109,7 @@ bool UstawKatalogTekstur(const std::string& folder) {
 }
 }  // namespace
 
-int WinMain(void*, void*, char* lpCmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     std::string folder;
     bool maFolder = false, opcje = true;
     for (const std::string& arg : CommandLineToArgs(lpCmdLine)) {

@@ -75,7 +75,7 @@ void RunFor(unsigned ms) {
 }
 }  // namespace
 
-int WinMain(void*, void*, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SetModalBoxHook([](const std::string& title, const std::string& text) {
         std::fprintf(stderr, "box %s: %s\n", title.c_str(), text.c_str());
     });

@@ -1,7 +1,7 @@
 // Boxes on SDL2. SDL's box has an event loop of its own, which would stall
 // ours, so it runs in a process of its own while this one runs the shared
-// nested loop: the windows keep painting and the timers keep ticking until
-// the box process ends.
+// nested loop (RunModal): the windows keep painting and the timers keep
+// ticking until the box process ends.
 #include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 
 #include "Dialogs.h"
 #include "posix_box.h"
+#include "rules.h"
 #include "sdl2_internal.h"
 
 namespace {
@@ -33,8 +34,8 @@ std::string FitForArgument(const std::string& text) {
 
 namespace sdl2 {
 
-platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type,
-                                          platform::ModalLoop& loop) {
+platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text,
+                                          unsigned type) {
     const unsigned long ownerId = owner ? X11WindowId(static_cast<Sdl2Window*>(owner)->sdl) : 0;
     const pid_t pid = posix::SpawnBoxProcess(
         {(type & MB_ICONERROR) ? "error" : "information", title, FitForArgument(text), std::to_string(ownerId)});
@@ -52,7 +53,7 @@ platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, 
         waiter.join();
     };
     try {
-        loop.RunUntil([&done] { return done->load(); });
+        platform::RunModal([&done] { return done->load(); });
     } catch (...) {
         finish();
         throw;
@@ -87,7 +88,7 @@ int RunBoxProcess(int argc, char** argv) {
     data.window = owner;
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        std::fprintf(stderr, "prozel: cannot show a box: %s\n", SDL_GetError());
+        platform::ErrorLine("the box cannot be shown: %s", SDL_GetError());
         return 2;
     }
     return 0;

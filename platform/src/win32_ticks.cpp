@@ -71,7 +71,7 @@ TickSource::~TickSource() {
         CloseHandle(waitable_);
     }
     for (UINT_PTR id : impl_->running) KillTimer(window_, id);
-    while (loops_ > 0) LoopEnded();
+    if (periodRaised_) timeEndPeriod(1);
     delete impl_;
 }
 
@@ -85,7 +85,7 @@ DWORD WINAPI TickSource::Wait(void* self) {
             Locked l(m.lock);
             if (m.quit) return 0;
             // A timer whose last tick is still in the queue skips this one.
-            for (const void* key : m.schedule.TakeDue(now)) {
+            while (const void* key = m.schedule.TakeNext(now)) {
                 const auto id = reinterpret_cast<UINT_PTR>(key);
                 if (m.pending.insert(id).second && !PostMessageW(s->window_, kTickMessage, id, 0)) m.pending.erase(id);
             }
@@ -104,22 +104,28 @@ DWORD WINAPI TickSource::Wait(void* self) {
     }
 }
 
-void TickSource::Start(UINT_PTR id, std::uint32_t intervalMs) {
+bool TickSource::Start(UINT_PTR id, std::uint32_t intervalMs) {
     if (!waitable_) {
-        if (SetTimer(window_, id, std::max<std::uint32_t>(intervalMs, USER_TIMER_MINIMUM), nullptr))
-            impl_->running.insert(id);
-        return;
+        if (!SetTimer(window_, id, std::max<std::uint32_t>(intervalMs, USER_TIMER_MINIMUM), nullptr)) return false;
+        impl_->running.insert(id);
+        if (!periodRaised_) periodRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+        return true;
     }
     {
         Locked l(impl_->lock);
         impl_->schedule.Start(Key(id), intervalMs, TimerSchedule::Clock::now());
     }
     SetEvent(impl_->wake);
+    return true;
 }
 
 void TickSource::Stop(UINT_PTR id) {
     if (!waitable_) {
         if (impl_->running.erase(id)) KillTimer(window_, id);
+        if (impl_->running.empty() && periodRaised_) {
+            timeEndPeriod(1);
+            periodRaised_ = false;
+        }
         return;
     }
     {
@@ -135,23 +141,13 @@ bool TickSource::Take(UINT_PTR id) {
     {
         Locked l(impl_->lock);
         impl_->pending.erase(id);
+        // Due times that went by while this one waited were skipped; the
+        // next one is the first after now, so two do not come back to back.
+        impl_->schedule.SkipPast(Key(id), TimerSchedule::Clock::now());
         running = impl_->schedule.Running(Key(id));
     }
-    // A tick that came due while this one waited was skipped; the next one
-    // may be posted when it comes.
     SetEvent(impl_->wake);
     return running;
-}
-
-void TickSource::LoopStarted() {
-    if (loops_++ == 0 && !waitable_) periodRaised_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-}
-
-void TickSource::LoopEnded() {
-    if (loops_ > 0 && --loops_ == 0 && periodRaised_) {
-        timeEndPeriod(1);
-        periodRaised_ = false;
-    }
 }
 
 }  // namespace win32

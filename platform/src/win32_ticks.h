@@ -3,8 +3,8 @@
 // so a 10 ms timer would tick about 64 times a second. Where the system has
 // high-resolution waitable timers (Windows 10 1803 and later) one thread
 // waits on one and posts each due tick to a window as a message; elsewhere
-// the ticks are SetTimer's, with the clock tick raised to 1 ms while the
-// message loop runs.
+// the ticks are SetTimer's, with the clock tick raised to 1 ms while a timer
+// runs (and lowered when none does, so an idle program costs no battery).
 //
 // Either way a tick is a message: it is handled by whichever loop runs, a
 // box's own included, at most one per timer is pending, and ticks missed
@@ -33,19 +33,15 @@ public:
 
     bool HighResolution() const { return waitable_ != nullptr; }
 
-    // First tick one interval from now (0 is taken as 1 ms).
-    void Start(UINT_PTR id, std::uint32_t intervalMs);
+    // First tick one interval from now (0 is taken as 1 ms). False when the
+    // system refuses the timer.
+    bool Start(UINT_PTR id, std::uint32_t intervalMs);
     void Stop(UINT_PTR id);
 
     // For the window procedure: a kTickMessage or WM_TIMER for `id` came.
     // True when the timer still runs, so the tick is to be handled; then
     // the next one may be posted.
     bool Take(UINT_PTR id);
-
-    // The clock tick for SetTimer, raised for the life of a message loop
-    // (nothing to do with a high-resolution timer).
-    void LoopStarted();
-    void LoopEnded();
 
 private:
     struct Impl;
@@ -54,8 +50,7 @@ private:
     HWND window_;
     HANDLE waitable_ = nullptr;
     Impl* impl_ = nullptr;
-    int loops_ = 0;
-    bool periodRaised_ = false;
+    bool periodRaised_ = false;  // timeBeginPeriod(1), SetTimer's way only
 };
 
 }  // namespace win32

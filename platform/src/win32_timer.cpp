@@ -1,67 +1,71 @@
-// TTimer on the system's timer: WM_TIMER is message-driven, at most one is
-// pending per timer and late ticks are coalesced, which is the behaviour the
-// class promises. Every timer belongs to one message-only window.
+// TTimer's ticks: a tick source (win32_ticks.h) posts them to one
+// message-only window, at most one pending per timer and late ones
+// coalesced, which is what the class promises; the shared side is handed
+// each one. This file is the whole of it, so that another timer source can
+// take its place.
+#include "ExtCtrls.h"
+#include "rules.h"
 #include "win32_internal.h"
+#include "win32_ticks.h"
 
 namespace win32 {
-namespace {
 
 LRESULT CALLBACK TimerWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_TIMER) {
-        auto& timers = S().timers;
-        const auto it = timers.find(static_cast<UINT_PTR>(wParam));
-        // Stopped or destroyed since the system queued the tick: nothing.
-        if (it != timers.end()) {
-            TTimer* timer = it->second;
-            Guarded([timer] { timer->Tick(); });
-        }
-        return 0;
-    }
-    return DefWindowProcW(window, msg, wParam, lParam);
-}
-
-HWND TimerWindow() {
-    State& s = S();
-    if (!s.timerWindow) {
-        if (!s.timerClass) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = TimerWindowProc;
-            wc.hInstance = s.instance;
-            wc.lpszClassName = L"ProzelTimers";
-            s.timerClass = RegisterClassExW(&wc);
-        }
-        s.timerWindow = CreateWindowExW(0, ClassName(s.timerClass), L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        s.instance, nullptr);
-    }
-    return s.timerWindow;
-}
-
-UINT_PTR IdOf(TTimer* timer) {
-    for (const auto& [id, t] : S().timers)
-        if (t == timer) return id;
+    if (msg != WM_TIMER && msg != kTickMessage) return DefWindowProcW(window, msg, wParam, lParam);
+    auto* self = reinterpret_cast<Timers*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self || !self->FSource) return 0;
+    const auto id = static_cast<UINT_PTR>(wParam);
+    // Stopped, restarted or destroyed since the tick was queued: nothing.
+    if (!self->FSource->Take(id)) return 0;
+    const auto it = self->FIds.find(id);
+    if (it != self->FIds.end()) platform::DeliverTick(it->second);
     return 0;
 }
 
-void Stop(TTimer* timer) {
-    if (const UINT_PTR id = IdOf(timer)) {
-        KillTimer(TimerWindow(), id);
-        S().timers.erase(id);
+Timers::Timers() = default;
+
+Timers::~Timers() {
+    FSource.reset();
+    if (FWindow) DestroyWindow(FWindow);
+}
+
+HWND Timers::Window() {
+    if (!FWindow) {
+        const HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = TimerWindowProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = L"ProzelTimers";
+        const ATOM atom = RegisterClassExW(&wc);
+        FWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", 0, 0, 0, 0, 0,
+                                  HWND_MESSAGE, nullptr, instance, nullptr);
+        SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        FSource = std::make_unique<TickSource>(FWindow);
+    }
+    return FWindow;
+}
+
+void Timers::Start(TTimer* timer, std::uint32_t intervalMs) {
+    Stop(timer);
+    Window();
+    // A fresh id each time, so that a tick queued under the old one is
+    // recognised as stale.
+    const UINT_PTR id = FNextId++;
+    if (FSource->Start(id, intervalMs))
+        FIds[id] = timer;
+    else
+        platform::ErrorLine("the timer cannot be started (error %lu)", GetLastError());
+}
+
+void Timers::Stop(TTimer* timer) {
+    for (auto it = FIds.begin(); it != FIds.end(); ++it) {
+        if (it->second != timer) continue;
+        if (FSource) FSource->Stop(it->first);
         // A tick already queued for it finds no timer and does nothing.
+        FIds.erase(it);
+        return;
     }
 }
 
-}  // namespace
 }  // namespace win32
-
-TTimer::~TTimer() { win32::Stop(this); }
-
-void TTimer::Reschedule() {
-    win32::Stop(this);
-    if (!FEnabled || FInterval == 0) return;
-    // A fresh id each time, so that a tick queued under the old one is
-    // recognised as stale.
-    win32::State& s = win32::S();
-    const UINT_PTR id = s.nextTimerId++;
-    if (SetTimer(win32::TimerWindow(), id, FInterval, nullptr)) s.timers[id] = this;
-}

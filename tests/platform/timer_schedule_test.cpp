@@ -12,7 +12,12 @@ protected:
     const T t0 = T{} + 1000s;
     TimerSchedule s;
     int a = 0, b = 0;  // stand-ins for two timers
-    std::vector<const void*> Take(std::chrono::milliseconds at) { return s.TakeDue(t0 + at); }
+    // Every timer due at the time, first due first.
+    std::vector<const void*> Take(std::chrono::milliseconds at) {
+        std::vector<const void*> due;
+        while (const void* t = s.TakeNext(t0 + at)) due.push_back(t);
+        return due;
+    }
 };
 
 TEST_F(TimerScheduleTest, FirstDueOneIntervalAfterStart) {
@@ -47,6 +52,26 @@ TEST_F(TimerScheduleTest, OneTickHoweverLateAndMissedOnesSkipped) {
     EXPECT_EQ(*s.NextDue(), t0 + 100ms);
 }
 
+TEST_F(TimerScheduleTest, ATickHandedOverLateSkipsTheDueTimesUpToItsHandling) {
+    s.Start(&a, 10, t0);
+    s.Start(&b, 25, t0);
+    EXPECT_EQ(Take(10ms), std::vector<const void*>{&a});
+    // Handled at 34: 20 and 30 went by meanwhile; 40 is the next, on the
+    // same beat. The other timer keeps its own.
+    s.SkipPast(&a, t0 + 34ms);
+    EXPECT_EQ(Take(34ms), std::vector<const void*>{&b});
+    EXPECT_TRUE(Take(39ms).empty());
+    EXPECT_EQ(Take(40ms), std::vector<const void*>{&a});
+    // Handled before its next due time: nothing moves.
+    s.SkipPast(&a, t0 + 45ms);
+    EXPECT_EQ(Take(50ms), (std::vector<const void*>{&a, &b}));
+    // Exactly on a due time: that one counts as handled.
+    s.SkipPast(&a, t0 + 60ms);
+    EXPECT_EQ(*s.NextDue(), t0 + 70ms);
+    s.SkipPast(&b, t0 + 1000ms);  // a stopped or unknown timer is no matter
+    s.SkipPast(nullptr, t0);
+}
+
 TEST_F(TimerScheduleTest, StopAndRestart) {
     s.Start(&a, 10, t0);
     s.Stop(&a);
@@ -76,6 +101,15 @@ TEST_F(TimerScheduleTest, TimersAreIndependent) {
     EXPECT_TRUE(s.Running(&b));
     EXPECT_EQ(*s.NextDue(), t0 + 50ms);
     EXPECT_EQ(Take(1000ms), std::vector<const void*>{&b});
+}
+
+TEST_F(TimerScheduleTest, TimersDueTogetherComeOneAtATimeFirstDueFirst) {
+    s.Start(&a, 10, t0);
+    s.Start(&b, 4, t0);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), &b);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), &a);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), nullptr);
+    EXPECT_EQ(*s.NextDue(), t0 + 16ms);
 }
 
 }  // namespace

@@ -102,13 +102,11 @@ TEST_P(Win32Ticks, AStoppedTimersQueuedTickIsNotHandled) {
 }
 
 TEST_P(Win32Ticks, TwoTimersTickEachAtItsOwnRate) {
-    source->LoopStarted();
-    source->Start(1, 10);
-    source->Start(2, 100);
+    ASSERT_TRUE(source->Start(1, 10));
+    ASSERT_TRUE(source->Start(2, 100));
     Pump(500);
     source->Stop(1);
     source->Stop(2);
-    source->LoopEnded();
     const auto n1 = std::count(Receiver::handled.begin(), Receiver::handled.end(), 1u);
     const auto n2 = std::count(Receiver::handled.begin(), Receiver::handled.end(), 2u);
     // Bounds a loaded machine keeps; the rate itself is the benchmark's.
