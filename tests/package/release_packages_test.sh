@@ -70,7 +70,7 @@ else
   echo "-- apt install ./$(basename "$deb")"
   # The libraries it needs came with the build's dependencies.
   installed_here=1
-  apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
   owned=$(dpkg -L prozel-demo)
   grep -qx /usr/bin/prozel-demo <<<"$owned" || fail "the package did not install /usr/bin/prozel-demo"
   # The menu's entry runs its Exec line through PATH, from the home folder
@@ -80,7 +80,7 @@ else
   [ "$program" = /usr/bin/prozel-demo ] || fail "the menu entry starts $program"
   PROZEL_INSTALLED_DEMO=$program tests/run-with-x.sh \
     ctest --test-dir "$build" -R '^InstalledDemo\.' --no-tests=error --output-on-failure
-  apt-get remove -y -qq prozel-demo >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
+  DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq prozel-demo >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove"; }
   installed_here=0
   # Removed, not purged: a package with no configuration files leaves nothing.
   left=$(while read -r f; do if [ -f "$f" ]; then echo "$f"; fi; done <<<"$owned")
