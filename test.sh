@@ -4,8 +4,9 @@
 # those that need no display, then the GL and end-to-end ones under a private
 # X server, then the Windows build's tests under Wine, then the HTML reference
 # (failing on any Doxygen warning, such as an undocumented public member),
-# then a short fuzz run of each decoder. Each test stage ends by naming the
-# tests it skipped and why. Fails when a stage fails or when no test ran.
+# then the release packages, then a short fuzz run of each decoder. Each test
+# stage ends by naming the tests it skipped and why. Fails when a stage fails
+# or when no test ran.
 #
 # Knobs (environment variables; the README lists them too):
 #   PROZEL_BUILD_DIR=DIR     build directory (default build)
@@ -120,6 +121,12 @@ reference() {
   echo "reference: $build/doc/reference/html/index.html, no warnings"
 }
 
+# The Debian package and the Windows zip, built with CPack and checked as
+# their users get them; as root (CI) the Debian package is really installed
+# with apt and removed again (tests/package/release_packages_test.sh says
+# when it leaves the system alone).
+packages() { tests/package/release_packages_test.sh "$build" "$build_win"; }
+
 fuzzing() {
   if [ "$fuzz_seconds" -eq 0 ]; then
     echo "skipped (PROZEL_FUZZ_SECONDS=0)"
@@ -137,6 +144,7 @@ stage "tests without a display" unit
 stage "GL and end-to-end tests under Xvfb" gl_e2e
 stage "Windows build and its tests under Wine" windows
 stage "reference (Doxygen)" reference
+stage "release packages" packages
 stage "fuzzing" fuzzing
 if [ "$format_failed" -ne 0 ]; then
   echo "test.sh: code not formatted as .clang-format says (see scripts/format-check.sh above)" >&2

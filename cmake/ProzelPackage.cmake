@@ -12,7 +12,10 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ProzelConfigVersion
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ProzelConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/ProzelConfigVersion.cmake
   DESTINATION ${PROZEL_CMAKE_DIR})
 
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Windows has its LICENSE.txt at the top of the install instead.
+if(NOT WIN32)
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # pkg-config, on Linux: the prefix is found from the file's own place, so an install
 # with `cmake --install --prefix` elsewhere still works. A static install has

@@ -8,13 +8,22 @@
 
 #include <Prozel/ProzelVersion.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "CommandLine.h"
 #include "Komunikaty.h"
 #include "Unit1.h"
 
-// The data directory relative to the program's own, as installed.
+// The data directory relative to the program's own, as installed: on
+// Windows the textures lie beside the .exe.
 #ifndef PROZEL_DEMO_DATADIR
+#ifdef _WIN32
+#define PROZEL_DEMO_DATADIR "."
+#else
 #define PROZEL_DEMO_DATADIR "../share/prozel"
+#endif
 #endif
 
 namespace {
@@ -30,13 +39,42 @@ bool MaTekstury(const fs::path& katalog) {
     return false;
 }
 
+// Paths and the program's UTF-8 strings: on Windows a narrow path would be
+// read in the ANSI code page, which cannot hold every name.
+fs::path Sciezka(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+std::string Utf8(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+// The running program's own file; empty when the system does not say.
+fs::path Program() {
+#ifdef _WIN32
+    // GetModuleFileNameW truncates silently: a full buffer means try larger.
+    std::wstring nazwa(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, nazwa.data(), static_cast<DWORD>(nazwa.size()));
+        if (n == 0) return {};
+        if (n < nazwa.size()) return fs::path(nazwa.substr(0, n));
+        if (nazwa.size() >= 32768) return {};
+        nazwa.resize(nazwa.size() * 2);
+    }
+#else
+    std::error_code ec;
+    fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : program;
+#endif
+}
+
 // Beside the running program, found from the program itself so that a
 // build-tree binary, which has none, keeps reading the working directory.
 fs::path KatalogDanych() {
-    std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || program.empty()) return {};
-    return (program.parent_path() / PROZEL_DEMO_DATADIR).lexically_normal();
+    const fs::path program = Program();
+    if (program.empty()) return {};
+    fs::path dane = (program.parent_path() / PROZEL_DEMO_DATADIR).lexically_normal();
+    // "." leaves a trailing separator, which the help would show.
+    if (!dane.has_filename() && dane.has_relative_path()) dane = dane.parent_path();
+    return dane;
 }
 
 // A text of the command line in the user's language.
@@ -67,7 +105,7 @@ void Pomoc() {
                       "\n"
                       "  -h, --help     wypisuje tę pomoc i kończy\n"
                       "      --version  wypisuje wersję i kończy\n"),
-                dane.empty() ? PROZEL_DEMO_DATADIR : dane.string().c_str());
+                dane.empty() ? PROZEL_DEMO_DATADIR : Utf8(dane).c_str());
 }
 
 // Makes the folder the textures are read from the working directory; the
@@ -76,7 +114,7 @@ void Pomoc() {
 bool UstawKatalogTekstur(const std::string& folder) {
     std::error_code ec;
     if (!folder.empty()) {
-        fs::current_path(folder, ec);
+        fs::current_path(Sciezka(folder), ec);
         if (ec) std::fprintf(stderr, "prozel-demo: %s: %s\n", folder.c_str(), ec.message().c_str());
         return !ec;
     }

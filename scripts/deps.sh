@@ -45,6 +45,10 @@ test_pkgs=(
   "wine:running the Windows build's tests"
   "wine64:64-bit Wine"
   "googletest:GoogleTest's sources, built for Windows by the cross build"
+  "icoutils:wrestool, to read the icon, version and manifest back from the .exe"
+  "file:the file kinds CPack needs to find the Debian package's dependencies"
+  "lintian:checking the Debian package"
+  "unzip:unpacking the Windows zip in its test"
 )
 
 pkgs=("${run_pkgs[@]}")

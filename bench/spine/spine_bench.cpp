@@ -5,8 +5,12 @@
 //     and the CPU that costs (what the guide tells users to switch off);
 //  3. the timer off, 5 s of the idle loop: CPU time used (goal under 1% of a core).
 //   tests/run-with-x.sh build/bench/spine/spine_bench
+// The Windows build has it too, on the system's timer:
+//   tests/run-with-x.sh tests/win32/wine-run.sh build-win/bench/spine/spine_bench.exe
 #include <GL/gl.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -17,9 +21,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double CpuSeconds() {
+#ifdef _WIN32
+    FILETIME created, ended, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {  // in units of 100 ns
+        return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+#else
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+#endif
 }
 
 class TFormaPomiarowa : public TProzel {
@@ -64,7 +77,7 @@ void RunFor(unsigned ms) {
 }
 }  // namespace
 
-int WinMain(void*, void*, char*, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SetModalBoxHook([](const std::string& title, const std::string& text) {
         std::fprintf(stderr, "box %s: %s\n", title.c_str(), text.c_str());
     });

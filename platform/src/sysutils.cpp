@@ -63,7 +63,13 @@ std::string FloatToStr(long double value) {
 }
 
 std::string ExtractFileExt(const std::string& fileName) {
+    // On Windows both separators end a folder's name; elsewhere a backslash
+    // is a letter of the name.
+#ifdef _WIN32
+    const std::size_t slash = fileName.find_last_of("\\/");
+#else
     const std::size_t slash = fileName.find_last_of('/');
+#endif
     const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = fileName.find_last_of('.');
     if (dot == std::string::npos || dot < start) return "";

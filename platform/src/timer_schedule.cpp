@@ -33,11 +33,17 @@ const void* TimerSchedule::TakeNext(TimePoint now) {
         if (e.due <= now && (!first || e.due < first->due)) first = &e;
     if (!first) return nullptr;
     first->due += first->interval;
-    if (first->due <= now) {
-        const auto missed = (now - first->due) / first->interval + 1;
-        first->due += missed * first->interval;
-    }
+    PastNow(*first, now);
     return first->timer;
+}
+
+void TimerSchedule::SkipPast(const void* timer, TimePoint now) {
+    for (Entry& e : FEntries)
+        if (e.timer == timer) PastNow(e, now);
+}
+
+void TimerSchedule::PastNow(Entry& e, TimePoint now) {
+    if (e.due <= now) e.due += ((now - e.due) / e.interval + 1) * e.interval;
 }
 
 namespace platform {

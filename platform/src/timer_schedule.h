@@ -1,6 +1,7 @@
 // Due times of the message-driven timers for the backends without system
-// timers (SDL2, null), kept apart from the event source so that the
-// scheduling rule can be checked against a clock of our choosing.
+// timers (SDL2, null) and for Win32's waiting thread (win32_ticks.cpp),
+// kept apart from the event source so that the scheduling rule can be
+// checked against a clock of our choosing.
 #pragma once
 
 #include <chrono>
@@ -27,12 +28,18 @@ public:
     // skipped, so a program that fell behind gets no burst of ticks.
     const void* TakeNext(TimePoint now);
 
+    // A tick of the timer handled at `now` (one taken earlier, handed over
+    // late): its next due time moves past `now`, on the same beat, so it
+    // does not follow at once.
+    void SkipPast(const void* timer, TimePoint now);
+
 private:
     struct Entry {
         const void* timer;
         std::chrono::nanoseconds interval;
         TimePoint due;
     };
+    static void PastNow(Entry& e, TimePoint now);
     std::vector<Entry> FEntries;
 };
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "backend.h"
@@ -18,16 +19,25 @@ std::string Narrow(const std::wstring& utf16);
 // the WM_SYS* keys).
 LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, bool altGr, bool super);
 
-// The system's timers (win32_timer.cpp): one message-only window owns them
-// all, so that any message loop dispatches their ticks, a box's included.
+class TickSource;
+
+// The timers (win32_timer.cpp): one message-only window gets every tick, so
+// that any message loop dispatches them, a box's included; the ticks come
+// from a TickSource (win32_ticks.h).
 class Timers {
 public:
+    Timers();
+    ~Timers();
+    Timers(const Timers&) = delete;
+    Timers& operator=(const Timers&) = delete;
+
     void Start(TTimer* timer, std::uint32_t intervalMs);
     void Stop(TTimer* timer);
 
 private:
     HWND Window();
     HWND FWindow = nullptr;
+    std::unique_ptr<TickSource> FSource;
     std::map<UINT_PTR, TTimer*> FIds;
     UINT_PTR FNextId = 1;
     friend LRESULT CALLBACK TimerWindowProc(HWND, UINT, WPARAM, LPARAM);

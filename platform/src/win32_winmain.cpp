@@ -1,28 +1,15 @@
 // The process entry on Windows, as the C runtime's own GUI entry does it:
 // the program's WinMain gets the instance, the command line after the
-// program's name and the show state it was started with; then the forms are
-// destroyed while their windows still exist. A program that defines main
-// itself never pulls this in.
-#include <clocale>
+// program's name (in UTF-8) and the show state it was started with; then the
+// forms are destroyed while their windows still exist. Before anything is
+// written, a windowed program started from a console writes there. A
+// program that defines main itself never pulls this in.
+#include <string>
 
 #include "Forms.h"
+#include "win32_startup.h"
 
 namespace {
-
-// The command line without the program's name, as WinMain receives it.
-char* ArgumentsOf(char* line) {
-    if (!line) return const_cast<char*>("");
-    char* p = line;
-    if (*p == '"') {
-        ++p;
-        while (*p && *p != '"') ++p;
-        if (*p == '"') ++p;
-    } else {
-        while (*p && *p != ' ' && *p != '\t') ++p;
-    }
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
-}
 
 int ShowState() {
     STARTUPINFOA si{};
@@ -34,9 +21,11 @@ int ShowState() {
 }  // namespace
 
 int main() {
+    win32::AttachParentConsole();
     // The user's conventions, so that numbers show their decimal separator.
-    std::setlocale(LC_ALL, "");
-    const int result = WinMain(GetModuleHandleW(nullptr), nullptr, ArgumentsOf(GetCommandLineA()), ShowState());
+    win32::UseUserLocale();
+    static std::string arguments = win32::ArgumentsOf(GetCommandLineW());
+    const int result = WinMain(GetModuleHandleW(nullptr), nullptr, arguments.data(), ShowState());
     Application->DestroyComponents();
     return Application->ExitCode != 0 ? Application->ExitCode : result;
 }

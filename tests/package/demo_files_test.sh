@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo's command line without a display, its desktop entry and its icon.
-#   demo_files_test.sh PROZEL_DEMO PROZEL_IKONA_PNG SOURCE_DIR
+#   demo_files_test.sh PROZEL_DEMO PROZEL_IKONA SOURCE_DIR
 set -uo pipefail
 demo=$1
 ikona=$2
@@ -49,10 +49,12 @@ expect 1 err "$work/no-such-folder" "$work/no-such-folder"
 expect 1 err "-x: " -- -x
 [ "$(wc -l <"$work/out")" -eq 0 ] || fail "an error also wrote to stdout"
 
-# The committed icon is what the generator makes of the window icon.
-"$ikona" "$work/ikona.png" || fail "prozel-ikona-png failed"
-cmp -s "$work/ikona.png" "$src/demo/prozel-demo.png" ||
-  fail "demo/prozel-demo.png differs from the window icon; run cmake --build build --target ikona"
+# The committed icons are what the generator makes of the window icon.
+for kind in png ico; do
+  "$ikona" "$work/ikona.$kind" || fail "prozel-ikona $kind failed"
+  cmp -s "$work/ikona.$kind" "$src/demo/prozel-demo.$kind" ||
+    fail "demo/prozel-demo.$kind differs from the window icon; run cmake --build build --target ikona"
+done
 [ "$(head -c 8 "$src/demo/prozel-demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "not a PNG"
 
 desktop-file-validate "$src/demo/prozel-demo.desktop" || fail "desktop-file-validate"

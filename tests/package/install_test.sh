@@ -86,7 +86,8 @@ fi
 
 # The demo's data, entry and icon.
 for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \
-         share/applications/prozel-demo.desktop share/icons/hicolor/32x32/apps/prozel-demo.png bin/prozel-demo; do
+         share/applications/prozel-demo.desktop share/icons/hicolor/32x32/apps/prozel-demo.png \
+         share/man/man1/prozel-demo.1.gz bin/prozel-demo; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 if command -v desktop-file-validate >/dev/null; then

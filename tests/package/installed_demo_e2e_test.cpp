@@ -31,38 +31,37 @@ std::size_t Dominant(const xh::Image& img, int channel) {
     return n;
 }
 
-// Pixels far from grey, whatever their hue.
-std::size_t Coloured(const xh::Image& img) {
-    std::size_t n = 0;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const xh::Rgb c = img.At(x, y);
-            const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
-            if (hi - lo > 60) ++n;
-        }
-    return n;
-}
-
+// The demo as `cmake --install` puts it into a fresh prefix, or, when
+// PROZEL_INSTALLED_DEMO names a program, that one (the Debian package's, as
+// the packages' test stage runs it).
 class InstalledDemo : public xh::DemoFixture {
 protected:
     static void SetUpTestSuite() {
+        if (const char* given = std::getenv("PROZEL_INSTALLED_DEMO"); given && *given) {
+            program_ = given;
+            installed_ = fs::exists(program_);
+            return;
+        }
         prefix_ = fs::temp_directory_path() / ("prozel-installed-" + std::to_string(getpid()));
         const std::string cmd = std::string("\"") + CMAKE_COMMAND + "\" --install \"" + PROZEL_BINARY_DIR +
                                 "\" --prefix \"" + prefix_.string() + "\" >/dev/null";
         installed_ = std::system(cmd.c_str()) == 0;
+        program_ = prefix_ / "bin" / "prozel-demo";
     }
-    static void TearDownTestSuite() { fs::remove_all(prefix_); }
+    static void TearDownTestSuite() {
+        if (!prefix_.empty()) fs::remove_all(prefix_);
+    }
 
     void SetUp() override {
         if (!xh::HaveDisplay()) GTEST_SKIP() << xh::kNoDisplayMessage;
-        ASSERT_TRUE(installed_) << "cmake --install failed";
+        ASSERT_TRUE(installed_) << "no installed program: " << program_;
         MakeScratch("prozel-cwd");
     }
 
     // Starts the installed program in the working directory dir and waits
     // for its window; boxes would be open by the time the cube has turned.
     void Start(const std::vector<std::string>& args = {}) {
-        ASSERT_NO_FATAL_FAILURE(Launch((prefix_ / "bin" / "prozel-demo").string(), args, kWait));
+        ASSERT_NO_FATAL_FAILURE(Launch(program_.string(), args, kWait));
         xh::Sleep(1500ms);
     }
     xh::Image Shot() {
@@ -71,7 +70,7 @@ protected:
         return img ? *img : xh::Image{};
     }
 
-    static inline fs::path prefix_;
+    static inline fs::path prefix_, program_;
     static inline bool installed_ = false;
 };
 
@@ -80,7 +79,7 @@ TEST_F(InstalledDemo, FromAnEmptyFolderShowsTheInstalledTexturesAndNoBox) {
     EXPECT_TRUE(d->OtherWindowsOfPid(*w).empty()) << "a box is open: " << p.Stderr();
     const xh::Image img = Shot();
     // The demo's own textures are colourful; without them the cube is grey.
-    EXPECT_GT(Coloured(img), 2000u);
+    EXPECT_GT(xh::CountColoured(img), 2000u);
 }
 
 TEST_F(InstalledDemo, AFolderOnTheCommandLineIsWhereTexturesAreRead) {
@@ -100,7 +99,7 @@ TEST_F(InstalledDemo, AFolderOnTheCommandLineIsWhereTexturesAreRead) {
 
 TEST_F(InstalledDemo, AWorkingDirectoryWithOneOfTheFilesIsUsedAndTheOthersGetTheirBoxes) {
     ASSERT_TRUE(xh::WriteSolidBmp(dir / "tekstura1.bmp", {20, 20, 230}));
-    p = xh::Spawn((prefix_ / "bin" / "prozel-demo").string(), {}, dir.string());
+    p = xh::Spawn(program_.string(), {}, dir.string());
     // The box for the first missing file comes up before the main window:
     // the installed textures, all three there, were not used. A box is
     // titled as the application.
@@ -111,7 +110,7 @@ TEST_F(InstalledDemo, AWorkingDirectoryWithOneOfTheFilesIsUsedAndTheOthersGetThe
 
 TEST_F(InstalledDemo, HelpAndVersionPrintAndExitWithoutAWindow) {
     for (const std::string opcja : {"--help", "--version"}) {
-        xh::Process p = xh::Spawn((prefix_ / "bin" / "prozel-demo").string(), {opcja}, dir.string(),
+        xh::Process p = xh::Spawn(program_.string(), {opcja}, dir.string(),
                                   {{"LANG", "C"}, {"LC_ALL", xh::UnsetEnv}, {"LC_MESSAGES", xh::UnsetEnv}});
         EXPECT_EQ(p.WaitExit(kWait), std::optional<int>(0)) << opcja << p.Stderr();
         EXPECT_FALSE(d->FindWindowByPid(p.Pid(), 200ms)) << opcja;

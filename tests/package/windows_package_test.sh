@@ -27,6 +27,12 @@ for f in include/Prozel/Prozel.h include/Prozel/Forms.h include/Prozel/Teksturow
          lib/cmake/Prozel/ProzelConfig.cmake lib/cmake/Prozel/ProzelTargets.cmake; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+# Windows files only: the program beside its textures, the read-me and the
+# licence at the top; nothing for a Linux desktop.
+for f in bin/prozel-demo.exe bin/tekstura1.bmp bin/tekstura2.bmp bin/tekstura3.bmp README.txt LICENSE.txt; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ ! -e "$prefix/share" ] || fail "the Windows install has a share/ folder: $(find "$prefix/share" | head -5)"
 
 step configure cmake -S "$src/examples/outside" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$prefix"

@@ -75,4 +75,25 @@ TEST(ExtractFileExt, Table) {
     for (const auto& c : cases) EXPECT_EQ(ExtractFileExt(c.name), c.ext) << c.name;
 }
 
+// A backslash separates folders only on Windows.
+TEST(ExtractFileExt, BackslashIsASeparatorOnlyOnWindows) {
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    const struct {
+        const char* name;
+        const char* onWindows;
+        const char* elsewhere;
+    } cases[] = {
+        {"katalog.d\\plik", "", ".d\\plik"},
+        {"C:\\dane.x\\obraz.jpg", ".jpg", ".jpg"},
+        {"a.b\\c/d", "", ""},
+        {"a/b.c\\d", "", ".c\\d"},
+        {"a\\b/c.bmp", ".bmp", ".bmp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExtractFileExt(c.name), windows ? c.onWindows : c.elsewhere) << c.name;
+}
+
 }  // namespace

@@ -52,6 +52,26 @@ TEST_F(TimerScheduleTest, OneTickHoweverLateAndMissedOnesSkipped) {
     EXPECT_EQ(*s.NextDue(), t0 + 100ms);
 }
 
+TEST_F(TimerScheduleTest, ATickHandedOverLateSkipsTheDueTimesUpToItsHandling) {
+    s.Start(&a, 10, t0);
+    s.Start(&b, 25, t0);
+    EXPECT_EQ(Take(10ms), std::vector<const void*>{&a});
+    // Handled at 34: 20 and 30 went by meanwhile; 40 is the next, on the
+    // same beat. The other timer keeps its own.
+    s.SkipPast(&a, t0 + 34ms);
+    EXPECT_EQ(Take(34ms), std::vector<const void*>{&b});
+    EXPECT_TRUE(Take(39ms).empty());
+    EXPECT_EQ(Take(40ms), std::vector<const void*>{&a});
+    // Handled before its next due time: nothing moves.
+    s.SkipPast(&a, t0 + 45ms);
+    EXPECT_EQ(Take(50ms), (std::vector<const void*>{&a, &b}));
+    // Exactly on a due time: that one counts as handled.
+    s.SkipPast(&a, t0 + 60ms);
+    EXPECT_EQ(*s.NextDue(), t0 + 70ms);
+    s.SkipPast(&b, t0 + 1000ms);  // a stopped or unknown timer is no matter
+    s.SkipPast(nullptr, t0);
+}
+
 TEST_F(TimerScheduleTest, StopAndRestart) {
     s.Start(&a, 10, t0);
     s.Stop(&a);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "test_images.h"
 
 namespace xh {
@@ -19,6 +21,17 @@ bool WriteTextures(const std::filesystem::path& dir, const std::vector<std::opti
 
 const std::vector<std::optional<Rgb>> kPrimaryTextures = {Rgb{200, 40, 40}, Rgb{40, 200, 40}, Rgb{40, 40, 200}};
 
+std::size_t CountColoured(const Image& img) {
+    std::size_t n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb c = img.At(x, y);
+            const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+            if (hi - lo > 60) ++n;
+        }
+    return n;
+}
+
 void DemoFixture::MakeScratch(const std::string& stem) {
     dir = std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(getpid()));
     // A folder a crashed run left behind would lend this one its files.
@@ -28,8 +41,9 @@ void DemoFixture::MakeScratch(const std::string& stem) {
 }
 
 void DemoFixture::Launch(const std::string& program, const std::vector<std::string>& args,
-                         std::chrono::milliseconds wait, const std::string& titlePrefix) {
-    p = Spawn(program, args, dir.string());
+                         std::chrono::milliseconds wait, const std::string& titlePrefix,
+                         const std::map<std::string, std::string>& env) {
+    p = Spawn(program, args, dir.string(), env);
     w = titlePrefix.empty() ? d->FindWindowByPid(p.Pid(), wait) : d->FindWindowByTitle(titlePrefix, wait);
     ASSERT_TRUE(w) << p.Stderr();
     first = d->Title(*w);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ bool WriteTextures(const std::filesystem::path& dir, const std::vector<std::opti
 // Red, green and blue: the faces each texture lands on tell them apart.
 extern const std::vector<std::optional<Rgb>> kPrimaryTextures;
 
+// Pixels far from grey, whatever their hue: the demo's own textures are
+// colourful, a cube without them is grey.
+std::size_t CountColoured(const Image& img);
+
 class DemoFixture : public testing::Test {
 protected:
     // Makes an empty scratch folder, temp/STEM-PID, and opens the display.
@@ -35,7 +40,7 @@ protected:
     // starts so (a program run through a loader owns its window in another
     // process). Fatal failure when no window comes up or it has no title.
     void Launch(const std::string& program, const std::vector<std::string>& args, std::chrono::milliseconds wait,
-                const std::string& titlePrefix = {});
+                const std::string& titlePrefix = {}, const std::map<std::string, std::string>& env = {});
     void TearDown() override;
 
     bool Maximized() { return d->IsMaximized(*w); }

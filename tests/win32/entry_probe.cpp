@@ -1,5 +1,7 @@
-// A program with the platform's entry: prints what its WinMain receives, so
-// that the test can compare it with the command line it was started with.
+// A program with the platform's entry: prints what its WinMain receives and
+// the decimal separator the entry's locale gives, so that the test can
+// compare them with the command line and the locale it was started with.
+#include <clocale>
 #include <cstdio>
 
 #include "Forms.h"
@@ -17,8 +19,9 @@ struct TProbe : TComponent {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int) {
     new TProbe(Application);
-    std::printf("instance %s, previous %s, arguments [%s]\n", hInstance == GetModuleHandleW(nullptr) ? "ok" : "wrong",
-                hPrevInstance ? "set" : "null", lpCmdLine);
+    std::printf("instance %s, previous %s, decimal '%s', arguments [%s]\n",
+                hInstance == GetModuleHandleW(nullptr) ? "ok" : "wrong", hPrevInstance ? "set" : "null",
+                std::localeconv()->decimal_point, lpCmdLine);
     std::fflush(stdout);
     return 0;
 }

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "demo_fixture.h"
 #include "xharness.h"
@@ -210,6 +213,74 @@ TEST_F(WineDemo, PixelsShowTheTexturedFaces) {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
+}
+
+// A folder whose name the English (1252) code page cannot hold, named on the
+// command line: its textures are the ones shown.
+TEST_F(WineDemo, AFolderWithPolishLettersUnderAnEnglishCodePage) {
+    const fs::path folder = dir / fs::path(u8"żółw");
+    fs::create_directories(folder);
+    const xh::Rgb green{30, 220, 30};
+    ASSERT_TRUE(xh::WriteTextures(folder, {green, green, green}));
+    Launch(kWine, {kExe, "żółw"}, kWait, kPrefix, {{"LC_ALL", "C.UTF-8"}, {"LANG", "C.UTF-8"}});
+    ASSERT_FALSE(HasFatalFailure());
+    xh::Sleep(1500ms);
+    EXPECT_FALSE(d->FindWindowByTitle("prozel", 300ms)) << "a box is open: " << p.Stderr();
+    auto img = Shot();
+    ASSERT_TRUE(img);
+    const std::size_t area = static_cast<std::size_t>(img->width) * static_cast<std::size_t>(img->height);
+    EXPECT_GT(CountDominant(*img, 1), area / 20) << "the folder's green textures are not shown";
+}
+
+// The Windows install as a user has it: unpacked from the zip into a folder
+// of its own (PROZEL_WIN_INSTALLED_DEMO names its .exe) or, without one,
+// `cmake --install` of the cross build into a fresh prefix; started from a
+// folder that has nothing to do with it.
+class WineInstalledDemo : public WineDemo {
+protected:
+    static void SetUpTestSuite() {
+        const std::string given = Env("PROZEL_WIN_INSTALLED_DEMO", "");
+        if (!given.empty()) {
+            exe_ = given;
+        } else {
+            prefix_ = fs::temp_directory_path() / ("prozel-wine-installed-" + std::to_string(getpid()));
+            const std::string cmd = std::string("\"") + CMAKE_COMMAND + "\" --install \"" + kBuild + "\" --prefix \"" +
+                                    prefix_.string() + "\" >/dev/null";
+            if (std::system(cmd.c_str()) == 0) exe_ = prefix_ / "bin" / "prozel-demo.exe";
+        }
+    }
+    static void TearDownTestSuite() {
+        if (!prefix_.empty()) fs::remove_all(prefix_);
+    }
+    void SetUp() override {
+        WineDemo::SetUp();
+        ASSERT_TRUE(!exe_.empty() && fs::exists(exe_)) << "no installed prozel-demo.exe: " << exe_;
+    }
+    // The folder as Windows programs see it under Wine: Z: is the root.
+    static std::string WindowsPath(const fs::path& unix) {
+        std::string s = "Z:" + fs::canonical(unix).string();
+        for (char& c : s)
+            if (c == '/') c = '\\';
+        return s;
+    }
+    static inline fs::path prefix_, exe_;
+};
+
+TEST_F(WineInstalledDemo, FromAnUnrelatedFolderShowsItsOwnTexturesAndNoBox) {
+    Launch(kWine, {exe_.string()}, kWait, kPrefix);
+    ASSERT_FALSE(HasFatalFailure());
+    xh::Sleep(1500ms);  // past the first frames; a box would be open by now
+    EXPECT_FALSE(d->FindWindowByTitle("prozel", 300ms)) << "a box is open: " << p.Stderr();
+    auto img = Shot();
+    ASSERT_TRUE(img);
+    EXPECT_GT(xh::CountColoured(*img), 2000u) << "the cube is grey: its textures were not found";
+}
+
+TEST_F(WineInstalledDemo, HelpNamesTheFolderBesideTheExe) {
+    p = xh::Spawn(kWine, {exe_.string(), "--help"}, dir.string());
+    ASSERT_EQ(p.WaitExit(kWait), std::optional<int>(0)) << p.Stderr();
+    const std::string folder = "(" + WindowsPath(exe_.parent_path()) + ")";
+    EXPECT_NE(p.Stdout().find(folder), std::string::npos) << folder << " not in:\n" << p.Stdout();
 }
 
 }  // namespace

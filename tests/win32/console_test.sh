@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The windowed demo's output where a Windows user looks for it, under Wine on
+# a terminal of its own (script(1)), with an English code page:
+#  - `cmd /c prozel-demo.exe --help` prints the help into cmd's console,
+#    its Polish letters intact, and cmd's code page is its own afterwards;
+#  - started with no standard handles at all, as cmd starts a windowed
+#    program on Windows, it still prints into the console;
+#  - redirected to a file, the file gets the help in UTF-8.
+#   console_test.sh PROZEL_DEMO_EXE CONSOLE_PARENT_EXE WINE_RUN
+set -uo pipefail
+demo=$1
+parent=$2
+wine_run=$(realpath "$3")
+work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-console.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+windows() { echo "Z:$(realpath "$1" | tr / '\\')"; }
+demo_w=$(windows "$demo")
+parent_w=$(windows "$parent")
+
+# on_terminal NAME COMMAND...: runs the command on a pseudo-terminal; the
+# text it shows, without the terminal's escapes, goes to $work/NAME.
+on_terminal() {
+  local name=$1
+  shift
+  local cmd
+  printf -v cmd '%q ' "$@"
+  (cd "$work" && timeout 120 script -qec "$cmd" /dev/null </dev/null >"$work/$name.raw" 2>&1)
+  # Wine's console moves the cursor over a blank instead of writing it.
+  sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work/$name.raw" >"$work/$name"
+}
+shows() {
+  grep -qF -- "$2" "$work/$1" || fail "$1: no '$2' on the console; it showed: $(head -c 600 "$work/$1")"
+}
+
+on_terminal cmd "$wine_run" cmd /c "$demo_w --help & chcp"
+shows cmd "Użycie: prozel-demo [OPCJA] [FOLDER]"
+shows cmd "Obracający się, oświetlony sześcian"
+grep -q "Active code page: 65001" "$work/cmd" && fail "cmd's console was left on UTF-8"
+
+on_terminal detached "$wine_run" "$parent_w" "$demo_w" --version
+shows detached "prozel-demo 1.1"
+on_terminal detached-help "$wine_run" "$parent_w" "$demo_w" --help
+shows detached-help "wypisuje tę pomoc i kończy"
+
+(cd "$work" && timeout 120 "$wine_run" cmd /c "$demo_w" --help >"$work/file" 2>&1)
+grep -qF "Użycie: prozel-demo [OPCJA] [FOLDER]" "$work/file" || fail "redirected: no help in UTF-8: $(head -c 300 "$work/file")"
+[ "$failed" -eq 0 ] && echo "console: the help in cmd's console, without handles, and into a file"
+exit $failed
