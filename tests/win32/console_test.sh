@@ -15,7 +15,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-console.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; }
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# An English code page (LC_CTYPE from LANG) with Polish messages, so the help
+# has letters outside it.
+unset LC_ALL LC_CTYPE
+export LANG=C.UTF-8 LC_MESSAGES=pl_PL.UTF-8
 windows() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 demo_w=$(windows "$demo")
 parent_w=$(windows "$parent")
