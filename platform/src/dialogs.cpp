@@ -16,11 +16,17 @@ void BoxToStandardError(const std::string& title, const std::string& text) {
 
 void SetModalBoxHook(TModalBoxHook hook) { platform::P().boxHook = std::move(hook); }
 
-int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type) {
+// Never throws: a box that fails in any way (the hook throws, no thread or
+// memory to be had) is a box not shown.
+int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type) try {
     using namespace platform;
     State& p = P();
     if (p.boxHook) {
-        p.boxHook(title, text);
+        try {
+            p.boxHook(title, text);
+        } catch (...) {
+            BoxToStandardError(title, text);
+        }
         return IDOK;
     }
     // One box at a time: whatever asks for another while one is open (a
@@ -37,16 +43,20 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
     try {
         outcome = B().ShowBox(owner, title, text, type, loop);
     } catch (...) {
-        p.boxOpen = false;
-        throw;
+        outcome = BoxOutcome::NotShown;
     }
     p.boxOpen = false;
     if (outcome == BoxOutcome::NotShown) BoxToStandardError(title, text);
     return IDOK;
+} catch (...) {
+    platform::BoxToStandardError(title, text);
+    return IDOK;
 }
 
-void ShowMessage(const std::string& text) {
+void ShowMessage(const std::string& text) try {
     TForm* main = Application ? Application->MainForm() : nullptr;
     HWND owner = main && main->Visible() ? main->Handle() : nullptr;
     MessageBox(owner, text, Application ? Application->Title : "prozel", MB_OK);
+} catch (...) {
+    platform::BoxToStandardError(Application ? Application->Title : "prozel", text);
 }

@@ -205,6 +205,8 @@ int Sdl2Backend::ScreenHeight() {
 namespace platform {
 
 std::unique_ptr<Backend> CreateSdl2Backend() {
+    // Before the first reason line, with or without a display.
+    posix::IgnoreBrokenPipes();
     // A click that focuses the window is also a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
