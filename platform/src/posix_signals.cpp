@@ -60,7 +60,7 @@ void OnQuitSignal(int sig) {
     }
     const char byte = kWake;
     if (write(wakePipe[1], &byte, 1) < 0) {
-        // No watcher, or a full pipe that already holds a wake-up.
+        // A full pipe already holds a wake-up.
     }
     errno = saved;
 }
@@ -102,21 +102,24 @@ void Watch(int fd, const std::function<void()>& wake) {
 
 }  // namespace
 
-void InstallQuitSignals(std::function<void()> wake) {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+bool InstallQuitSignals(std::function<void()> wake) {
+    static int installed = -1;
+    if (installed >= 0) return installed;
+    installed = 0;
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        wakePipe[0] = wakePipe[1] = -1;
-    } else {
-        try {
-            watcher = new std::thread([fd = wakePipe[0], wake = std::move(wake)] { Watch(fd, wake); });
-            std::atexit(StopWatcher);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "prozel: no thread to watch for quit signals (%s): one is seen at the next event\n",
-                         e.what());
-        }
+        std::fprintf(stderr, "prozel: cannot start: no pipe to watch for quit signals: %s\n", std::strerror(errno));
+        return false;
     }
+    try {
+        watcher = new std::thread([fd = wakePipe[0], wake = std::move(wake)] { Watch(fd, wake); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "prozel: cannot start: no thread to watch for quit signals: %s\n", e.what());
+        close(wakePipe[0]);
+        close(wakePipe[1]);
+        wakePipe[0] = wakePipe[1] = -1;
+        return false;
+    }
+    std::atexit(StopWatcher);
     for (int sig : kQuitSignals) {
         struct sigaction old {};
         // A signal the program ignores or handles itself stays as it is.
@@ -132,6 +135,8 @@ void InstallQuitSignals(std::function<void()> wake) {
         sa.sa_flags = SA_RESTART;
         sigaction(sig, &sa, nullptr);
     }
+    installed = 1;
+    return true;
 }
 
 int TakeQuitSignal() {

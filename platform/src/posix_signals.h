@@ -14,10 +14,10 @@ constexpr int kQuitGraceMs = 2000;
 
 // Catches the quit signals that have their default disposition (one the
 // program ignores or handles stays as it is); `wake` runs on a watcher
-// thread after the first, to end the loop's wait. Without a thread to be
-// had, the loop sees the request at its next turn, and the grace period
-// still holds.
-void InstallQuitSignals(std::function<void()> wake);
+// thread after the first, to end the loop's wait. False, with the reason on
+// standard error and nothing installed, when no thread can be had: a
+// program that cannot make one thread cannot run its GL driver either.
+bool InstallQuitSignals(std::function<void()> wake);
 
 // 128 plus the number of the first quit signal not yet taken, 0 when none.
 int TakeQuitSignal();

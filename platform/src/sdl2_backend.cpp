@@ -56,7 +56,7 @@ Sdl2Backend::Sdl2Backend() {
             return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h);
         },
         nullptr);
-    posix::InstallQuitSignals([this] { Wake(); });
+    FUsable = posix::InstallQuitSignals([this] { Wake(); });
 }
 
 // Windows
@@ -230,7 +230,12 @@ std::unique_ptr<Backend> CreateSdl2Backend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<sdl2::Sdl2Backend>();
+    auto backend = std::make_unique<sdl2::Sdl2Backend>();
+    if (!backend->Usable()) {
+        backend.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return backend;
 }
 
 }  // namespace platform

@@ -24,6 +24,8 @@ class Sdl2Backend final : public platform::Backend {
 public:
     Sdl2Backend();
     bool DeliversEvents() const override { return true; }
+    // False when the backend cannot run: no watcher for the quit signals.
+    bool Usable() const { return FUsable; }
 
     HWND CreateWindow(TForm* form, const TFormDescription& d, const std::string& caption) override;
     void DestroyWindow(HWND window) override;
@@ -67,6 +69,7 @@ private:
     int FScreenWidth = 0;
     int FScreenHeight = 0;
     bool FWatchingRoot = false;
+    bool FUsable = false;
 };
 
 }  // namespace sdl2

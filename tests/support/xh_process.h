@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,5 +87,14 @@ Process Spawn(const std::string& exe, const std::vector<std::string>& args = {},
               const std::map<std::string, std::string>& env = {});
 // Use as a value in Spawn's env to remove the variable from the child's.
 extern const std::string UnsetEnv;
+
+// --- Processes as /proc shows them -----------------------------------------
+
+// The process's descendants (children, their children, ...).
+std::set<pid_t> Descendants(pid_t pid);
+// Running and not a zombie.
+bool Alive(pid_t pid);
+// Every running process's command line, its arguments joined by spaces.
+std::map<pid_t, std::string> CommandLines();
 
 }  // namespace xh
