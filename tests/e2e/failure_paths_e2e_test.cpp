@@ -317,35 +317,8 @@ TEST_F(Programs, F1DuringALeftDragShowsTheBox) {
 
 // --- Servers of our own --------------------------------------------------
 
-// A private Xvfb with the given extra arguments; no window manager.
-class PrivateServer {
-public:
-    explicit PrivateServer(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        server = xh::Spawn("Xvfb", args);
-        xh::WaitUntil(
-            [&] {
-                const std::string out = server.Stdout();
-                return !server.Running() || out.find('\n') != std::string::npos;
-            },
-            kStart);
-        std::string n = server.Stdout();
-        while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
-        if (!n.empty()) name = ":" + n;
-    }
-    ~PrivateServer() {
-        if (server.Running()) {
-            server.Signal(SIGTERM);
-            if (!server.WaitExit(5s)) server.Kill();
-        }
-    }
-    xh::Process server;
-    std::string name;
-};
-
 TEST(Screen, FollowsTheDesktopWhenItGrows) {
-    PrivateServer x({});
+    xh::PrivateXServer x;
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     xh::Display d(x.name);
     // Xvfb's screen shrinks once its output shows a smaller mode, and grows
@@ -402,7 +375,7 @@ TEST(Screen, FollowsTheDesktopWhenItGrows) {
 }
 
 TEST(NoGlx, TheDemoOpensAPlainWindowShowsItsMessagesAndEndsOnEscape) {
-    PrivateServer x({"-extension", "GLX"});
+    xh::PrivateXServer x({"-extension", "GLX"});
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     xh::Display d(x.name);
     xh::Process p = xh::Spawn(PROZEL_DEMO, {}, kDemoDir, {{"DISPLAY", x.name}});
@@ -475,7 +448,7 @@ private:
 };
 
 TEST(LyingWindowManager, NegativeFrameExtentsAreNotUsed) {
-    PrivateServer x({"+extension", "GLX"});
+    xh::PrivateXServer x({"+extension", "GLX"});
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     LyingWindowManager wm(x.name, -40, -40, -3000, -40);
     xh::Display d(x.name);

@@ -210,6 +210,28 @@ Process Spawn(const std::string& exe, const std::vector<std::string>& args, cons
     return p;
 }
 
+PrivateXServer::PrivateXServer(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server = Spawn("Xvfb", args);
+    WaitUntil(
+        [&] {
+            const std::string out = server.Stdout();
+            return !server.Running() || out.find('\n') != std::string::npos;
+        },
+        Ms(30000));
+    std::string n = server.Stdout();
+    while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
+    if (!n.empty()) name = ":" + n;
+}
+
+PrivateXServer::~PrivateXServer() {
+    if (!server.Running()) return;
+    server.Signal(SIGCONT);
+    server.Signal(SIGTERM);
+    if (!server.WaitExit(Ms(5000))) server.Kill();
+}
+
 // --- Processes as /proc shows them -----------------------------------------
 
 std::set<pid_t> Descendants(pid_t pid) {

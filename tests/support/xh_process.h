@@ -88,6 +88,19 @@ Process Spawn(const std::string& exe, const std::vector<std::string>& args = {},
 // Use as a value in Spawn's env to remove the variable from the child's.
 extern const std::string UnsetEnv;
 
+// A private Xvfb with the given extra arguments, on a display number it
+// picks itself (no window manager); `name` (":N") is empty when it did not
+// come up. It is ended when the object goes.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const std::vector<std::string>& extra = {});
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    Process server;
+    std::string name;
+};
+
 // --- Processes as /proc shows them -----------------------------------------
 
 // The process's descendants (children, their children, ...).
