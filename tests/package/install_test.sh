@@ -60,6 +60,7 @@ for lib in prozel prozel_platform prozel_teksturowanie; do
   fi
 done
 [ -f "$prefix/$libdir/libprozel_winmain.a" ] || fail "libprozel_winmain.a is not installed"
+[ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 [ -f "$prefix/share/doc/Prozel/LICENSE" ] || fail "the licence is not installed"
 
 # The demo's data, entry and icon.
