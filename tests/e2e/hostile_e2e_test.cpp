@@ -353,6 +353,10 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         EXPECT_NE(p.Stderr().find("no thread"), std::string::npos) << p.Stderr();
         ExpectNothingLeft();
     }
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's shadow memory alone is more address space than that.
+    std::printf("not tried here: ulimit -v 900000 under AddressSanitizer\n");
+#else
     {
         // 900 MB of address space: too little for the GL driver's threads
         // and a box's thread. No abort: what cannot be shown is written out.
@@ -360,12 +364,19 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         fs::remove(dir / "tekstura1.bmp");
         Start("prlimit", {"--as=921600000", PROZEL_DEMO});
         const auto t0 = std::chrono::steady_clock::now();
+        int answered = 0;
         while (Since(t0) < 5 && p.Running())
-            if (auto box = d->FindWindowByTitle("prozel", 500ms)) Answer(*box);
+            if (auto box = d->FindWindowByTitle("prozel", 500ms)) answered += Answer(*box);
         ASSERT_TRUE(p.Running()) << p.Stderr();
-        EXPECT_NE(p.Stderr().find(kMissing1), std::string::npos) << p.Stderr();
+        // The missing texture's text reached the user, in a box or, with no
+        // thread for the box, on standard error.
+        if (answered == 0) {
+            EXPECT_NE(p.Stderr().find(kMissing1), std::string::npos) << p.Stderr();
+        }
+        std::printf("ulimit -v 900000: %d boxes shown\n%s", answered, p.Stderr().c_str());
         EndWithSigterm();
     }
+#endif
 }
 
 TEST_F(Hostile, StandardErrorOnAPipeWhoseReaderHasQuitIsOnlyAFailedWrite) {
