@@ -1,4 +1,5 @@
-# The installed package: CMake config files and pkg-config files.
+# The installed package: CMake config files on every platform, and pkg-config
+# files on Linux.
 include(CMakePackageConfigHelpers)
 
 set(PROZEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Prozel)
@@ -11,9 +12,14 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ProzelConfigVersion
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ProzelConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/ProzelConfigVersion.cmake
   DESTINATION ${PROZEL_CMAKE_DIR})
 
-# pkg-config: the prefix is found from the file's own place, so an install
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# pkg-config, on Linux: the prefix is found from the file's own place, so an install
 # with `cmake --install --prefix` elsewhere still works. A static install has
 # to name the libraries the archives need; a shared one keeps them private.
+if(WIN32)
+  return()
+endif()
 set(PROZEL_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH PROZEL_PC_TO_PREFIX /root/${PROZEL_PC_DIR} /root)
 string(REGEX REPLACE "/$" "" PROZEL_PC_TO_PREFIX "${PROZEL_PC_TO_PREFIX}")
@@ -39,5 +45,3 @@ foreach(pc prozel prozel-teksturowanie)
   configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${PROZEL_PC_DIR})
 endforeach()
-
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})

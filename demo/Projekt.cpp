@@ -83,7 +83,7 @@ void PokazWyjatek(const char* tekst) {
 }
 }  // namespace
 
-int WinMain(void*, void*, char* lpCmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     std::string folder;
     bool maFolder = false, opcje = true;
     for (const std::string& arg : CommandLineToArgs(lpCmdLine)) {

@@ -23,20 +23,27 @@ public:
     ~TProzel() override;
 
     // Hooks, in slot order.
-    // Renders and presents one frame.
+    // Renders and presents one frame. Runs on every paint, on every resize
+    // (after the view set-up), on each step of a drag and each wheel turn,
+    // on each timer tick, and in each property setter.
     virtual void Rysuj();
     // Draws the derived form's objects. Called by Rysuj with the buffers
     // cleared, the model-view matrix holding camera, pan and both rotations,
     // and GL_TEXTURE_2D enabled. Never called before the form is constructed.
     virtual void RysujScene() = 0;
-    // The about box.
+    // The about box; runs on F1.
     virtual void PokazInformacje();
-    // Lighting, blending and fog set-up; calls UstawSwiatla.
+    // Lighting, blending and fog set-up; calls UstawSwiatla. Runs on every
+    // resize, on Enter, on every ambient change, and before the form is
+    // first shown.
     virtual void UstawOswietlenie();
     // The derived form's light sources; the model-view matrix is whatever the
     // last frame left, so positions given here are transformed by it.
     virtual void UstawSwiatla();
 
+    // The form's own keys: Enter toggles full screen, Escape closes, F1
+    // shows the about box. OnKeyDown runs before them, so a handler that sets
+    // Key = 0 there suppresses them.
     void WndProc(TMessage& Message) override;
     void AfterConstruction() override;
 
@@ -91,8 +98,6 @@ protected:
     TColor FKolorPokoju;
     bool FInformacjeWTytule;
     bool FPokazOsie;
-
-    friend void UstawWidok(TProzel* Forma);
 
 private:
     void ObsluzMysz(TMessage& Message);

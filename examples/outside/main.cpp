@@ -1,19 +1,25 @@
 // A form of our own on the installed framework: a coloured pyramid that turns
 // on a grey background, with the room and the axes switched on. The form's
-// header comes before Xlib's here and after it in x11_first.cpp.
+// header comes before the window system's here and after it in
+// x11_first.cpp (Linux) or windows_first.cpp (Windows).
 #include <Prozel/Prozel.h>
 #include <Prozel/ProzelVersion.h>
 
 #include <GL/gl.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
 
 static_assert(PROZEL_VERSION_MAJOR == 1);
 
-// In x11_first.cpp: the X server's screen count, or -1 without a server.
-int LiczbaEkranowX();
+// The screens there are: the X server's (-1 without a server), or the
+// monitors on Windows.
+int LiczbaEkranow();
 
 class TPiramida : public TProzel {
 public:
@@ -49,19 +55,28 @@ public:
 
 TPiramida* Piramida = nullptr;
 
-int WinMain(void*, void*, char* lpCmdLine, int) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     // Without a window: what the package reports about itself and the display.
     if (lpCmdLine && std::strcmp(lpCmdLine, "--info") == 0) {
-        std::printf("Prozel %s, X screens: %d\n", PROZEL_VERSION_STRING, LiczbaEkranowX());
+        std::printf("Prozel %s, screens: %d\n", PROZEL_VERSION_STRING, LiczbaEkranow());
         return 0;
     }
+    // With --close, the form closes itself once a few frames are drawn.
+    const bool zamknij = lpCmdLine && std::strcmp(lpCmdLine, "--close") == 0;
+    int takty = 0;
     try {
         Application->Initialize();
         Application->CreateForm(Piramida);
+        if (zamknij)
+            Piramida->Timer()->OnTimer = [&takty](TObject* Sender) {
+                Piramida->KrokAnimacji(Sender);
+                if (++takty == 10) Piramida->Close();
+            };
         std::printf("desktop %d x %d\n", Forms::Screen->Width(), Forms::Screen->Height());
         Application->Run();
     } catch (Exception& E) {
         Application->ShowException(&E);
     }
+    if (zamknij) std::printf("closed after %d ticks\n", takty);
     return 0;
 }

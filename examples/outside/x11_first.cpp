@@ -4,7 +4,7 @@
 
 #include <Prozel/Prozel.h>
 
-int LiczbaEkranowX() {
+int LiczbaEkranow() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return -1;
     Screen* ekran = DefaultScreenOfDisplay(d);

@@ -66,8 +66,10 @@ public:
     TKeyEvent OnKeyDown;
     TCloseEvent OnClose;
 
-    // The library's own handling: key events, close requests, the size the
-    // window reports, the paint acknowledgement.
+    // The library's own handling: key events (OnKeyDown, whose Key = 0
+    // consumes the key), close requests and the size the window reports.
+    // Every message the platform delivers comes through here; a paint needs
+    // no acknowledgement from a form.
     virtual void WndProc(TMessage& Message);
 
     // Sends a message to the window procedure at once, as the platform would.
@@ -82,7 +84,6 @@ public:
 
 private:
     friend class TApplication;
-    friend struct PlatformAccess;
     void RunAfterConstruction();
 
     TFormDescription FDescription;
@@ -126,26 +127,31 @@ public:
     template <class T>
     void CreateForm(T*& Reference);
 
-    // Shows the main form and dispatches messages until it closes. Exceptions
-    // from message handlers are shown and the loop goes on.
+    // Shows the main form and handles messages until the loop ends (the main
+    // form's close, Terminate, a quit request). Exceptions from message
+    // handlers are shown and the loop goes on.
     void Run();
 
-    // Dispatches one message or due timer tick, waiting for one when none is
-    // ready; returns false once the application is terminating.
+    // Handles one message or one due timer tick, waiting for one when none
+    // is ready; nothing once Terminate was called. Returns false once the
+    // application is terminating.
     bool HandleMessage();
-    // Dispatches whatever is ready without waiting.
+    // Handles whatever is ready without waiting, until Terminate.
     void ProcessMessages();
 
     void ShowException(Exception* E);
-    void Terminate() { FTerminated = true; }
+    // Ends the loop: nothing more is handled, and an open box is ended.
+    void Terminate();
     bool Terminated() const { return FTerminated; }
     void ResetTerminated() { FTerminated = false; }
     TForm* MainForm() const { return FMainForm; }
     void SetMainForm(TForm* form) { FMainForm = form; }
 
     std::string Title = "prozel";
-    // Non-zero when the platform failed (1: no display), or 128 + N once quit
-    // signal N (SIGINT, SIGTERM, SIGHUP) has ended the loop.
+    // Non-zero when the platform failed (1: no display), or 128 + N once a
+    // quit request has ended the loop: signal N (SIGINT, SIGTERM, SIGHUP) on
+    // Linux; on Windows Ctrl+C as 130, Ctrl+Break as 149 and closing the
+    // console, log-off or shut-down as 143.
     int ExitCode = 0;
 
 private:
@@ -183,5 +189,7 @@ void TApplication::CreateForm(T*& Reference) {
     form->RunAfterConstruction();
 }
 
-// The program's entry, called by the platform's main.
-int WinMain(void* hInstance, void* hPrevInstance, char* lpCmdLine, int nCmdShow);
+// The program's entry, called by the platform's main, declared as the
+// system declares it, so that it agrees with <windows.h> in either order.
+// Elsewhere HINSTANCE is void* and LPSTR char*, so either spelling defines it.
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);

@@ -26,9 +26,14 @@ constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
+constexpr unsigned WM_CHAR = 0x0102;
+constexpr unsigned WM_DEADCHAR = 0x0103;
 // Keys pressed with Alt (without Ctrl), and F10.
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
+constexpr unsigned WM_SYSCHAR = 0x0106;
+constexpr unsigned WM_SYSDEADCHAR = 0x0107;
+constexpr unsigned WM_UNICHAR = 0x0109;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
 constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_MOUSEMOVE = 0x0200;
@@ -45,6 +50,7 @@ constexpr unsigned WM_MOUSEWHEEL = 0x020A;
 constexpr unsigned WM_XBUTTONDOWN = 0x020B;
 constexpr unsigned WM_XBUTTONUP = 0x020C;
 constexpr unsigned WM_XBUTTONDBLCLK = 0x020D;
+constexpr unsigned WM_MOUSEHWHEEL = 0x020E;
 constexpr unsigned WM_SIZING = 0x0214;
 
 // WM_SIZE wParam

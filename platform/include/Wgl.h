@@ -12,15 +12,11 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-// The system's entry is declared there as a C function; the program's own
-// WinMain (Forms.h) has other parameters, so the system's declaration is
-// kept under another name.
-#define WinMain ProzelSystemWinMain
 #include <windows.h>
-#undef WinMain
 // The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
-// stays reachable as MessageBoxW.
+// stays reachable as MessageBoxW, and CreateWindowExW stays as it is.
 #undef MessageBox
+#undef CreateWindow
 #else
 
 struct PlatformWindow;
@@ -28,6 +24,11 @@ struct PlatformDC;
 struct PlatformGLContext;
 
 using HWND = PlatformWindow*;
+using HINSTANCE = void*;
+using LPSTR = char*;
+#ifndef WINAPI
+#define WINAPI
+#endif
 using HDC = PlatformDC*;
 using HGLRC = PlatformGLContext*;
 using BOOL = int;

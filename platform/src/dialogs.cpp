@@ -1,11 +1,14 @@
-// Modal boxes: the hook, the one-at-a-time rule, the fallback to standard
-// error, the owner and the title. The backend only shows a box.
+// Modal boxes: the hook, one box at a time, no box after a quit request,
+// the owner, and standard error when no box can be shown. The backend only
+// shows a box.
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "Dialogs.h"
 #include "Forms.h"
 #include "platform_state.h"
+#include "rules.h"
 
 namespace platform {
 void BoxToStandardError(const std::string& title, const std::string& text) {
@@ -24,39 +27,46 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
     if (p.boxHook) {
         try {
             p.boxHook(title, text);
+        } catch (std::exception& e) {
+            ErrorLine("the box hook failed: %s", e.what());
+            BoxToStandardError(title, text);
         } catch (...) {
+            ErrorLine("the box hook failed");
             BoxToStandardError(title, text);
         }
         return IDOK;
     }
     // One box at a time: whatever asks for another while one is open (a
     // handler that fails on every tick, say) is written out instead, and so
-    // is everything once the program has been asked to quit.
-    if (p.boxOpen || p.quitStatus) {
+    // is everything once the program has been asked to quit or has ended
+    // its loop.
+    if (p.boxOpen || QuitRequested() || Application->Terminated()) {
         BoxToStandardError(title, text);
         return IDOK;
     }
+    // Modal to the program: owned by the main form's window when none is
+    // given and that one is on the screen.
+    if (!owner) {
+        TForm* main = Application->MainForm();
+        if (main && main->Visible() && main->HandleAllocated()) owner = main->Handle();
+    }
     std::fflush(nullptr);
     p.boxOpen = true;
-    NestedLoop loop;
-    BoxOutcome outcome;
+    BoxOutcome outcome = BoxOutcome::NotShown;
     try {
-        outcome = B().ShowBox(owner, title, text, type, loop);
+        outcome = B().ShowBox(owner, title, text, type);
     } catch (...) {
         outcome = BoxOutcome::NotShown;
     }
     p.boxOpen = false;
-    if (outcome == BoxOutcome::NotShown) BoxToStandardError(title, text);
+    // A box the program's end took down was seen; one never shown goes out.
+    if (outcome == BoxOutcome::NotShown && !QuitRequested()) BoxToStandardError(title, text);
     return IDOK;
 } catch (...) {
     platform::BoxToStandardError(title, text);
     return IDOK;
 }
 
-void ShowMessage(const std::string& text) try {
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    HWND owner = main && main->Visible() ? main->Handle() : nullptr;
-    MessageBox(owner, text, Application ? Application->Title : "prozel", MB_OK);
-} catch (...) {
-    platform::BoxToStandardError(Application ? Application->Title : "prozel", text);
+void ShowMessage(const std::string& text) try { MessageBox(nullptr, text, Application->Title, MB_OK); } catch (...) {
+    platform::BoxToStandardError(Application->Title, text);
 }

@@ -1,127 +1,179 @@
-// The message loop: window messages and due timer ticks, one at a time, on
-// the one GUI thread. It sleeps in the backend's wait until an event arrives
-// or the next tick is due; it never spins.
+// The message loop as the form library runs it: one message or one due tick
+// at a time, on the one GUI thread, and nothing more once the loop has
+// ended. Backends pump; every rule of what a message or a tick does is here.
 #include <algorithm>
-#include <chrono>
-#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <exception>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "platform_state.h"
+#include "rules.h"
 
 namespace platform {
 namespace {
 
-// Input a modal box takes away from the program's windows. A close request
-// is input too: a window with a box open cannot be closed.
-bool IsInput(unsigned msg) {
-    return (msg >= WM_KEYDOWN && msg <= 0x0109) || (msg >= WM_MOUSEMOVE && msg <= WM_XBUTTONDBLCLK) || msg == WM_CLOSE;
-}
+bool Ended() { return Application->Terminated(); }
 
-// Runs one message's or tick's handler; what it throws is shown and the loop
-// goes on.
-template <class F>
-void Guarded(F&& handler) {
-    try {
-        handler();
-    } catch (Exception& e) {
-        Application->ShowException(&e);
-    } catch (std::exception& e) {
-        Exception wrapped(e.what());
-        Application->ShowException(&wrapped);
-    } catch (...) {
-        Exception wrapped("");
-        Application->ShowException(&wrapped);
-    }
-}
-
-// A window grown past what the GL implementation can render is shrunk back
-// before any frame is drawn at that size; true when the message is dropped.
-bool Oversized(HWND window, const TMessage& m) {
-    if (m.Msg != WM_SIZE || !window || window->maxClientWidth <= 0 || window->maxClientHeight <= 0) return false;
-    const int w = LOWORD(static_cast<std::uintptr_t>(m.LParam));
-    const int h = HIWORD(static_cast<std::uintptr_t>(m.LParam));
-    if (w <= window->maxClientWidth && h <= window->maxClientHeight) return false;
-    B().SetClientSize(window, std::min(w, window->maxClientWidth), std::min(h, window->maxClientHeight));
-    return true;
-}
-
-void Deliver(const WindowMessage& m) {
-    TForm* form = m.window ? m.window->form : (Application ? Application->MainForm() : nullptr);
-    if (!form) return;
-    if (P().modalDepth > 0 && IsInput(m.message.Msg)) return;
-    if (Oversized(m.window, m.message)) return;
-    Guarded([&] { form->Perform(m.message.Msg, m.message.WParam, m.message.LParam); });
-}
-
-void FireDueTimers() {
-    TimerSchedule& timers = P().timers;
-    for (const void* t : timers.TakeDue(TimerSchedule::Clock::now())) {
-        // An earlier tick in this turn may have stopped or destroyed it.
-        if (!timers.Running(t)) continue;
-        auto* timer = const_cast<TTimer*>(static_cast<const TTimer*>(t));
-        Guarded([timer] { timer->Tick(); });
-    }
-}
-
-// Milliseconds until the next tick, rounded up so that a wake-up is never
-// early; -1 with no timer running.
-int WaitTimeout() {
-    auto due = P().timers.NextDue();
-    if (!due) return -1;
-    const auto left = *due - TimerSchedule::Clock::now();
-    if (left <= std::chrono::nanoseconds::zero()) return 0;
-    const double ms = std::ceil(std::chrono::duration<double, std::milli>(left).count());
-    return static_cast<int>(std::min(ms, 3600.0 * 1000));
-}
-
-// A quit request (a signal) ends the program through the close path the
-// close button takes, once, outside any box: the box it interrupted is
-// ended first. The program ends even when OnClose refuses.
+// A quit request ends the program through the close path the close button
+// takes, once, outside any box: the box it interrupts is ended first.
 void HonourQuitRequest() {
-    State& p = P();
-    if (!p.quitStatus) p.quitStatus = B().TakeQuitRequest();
-    if (!p.quitStatus || p.modalDepth > 0 || p.quitClosing) return;
-    p.quitClosing = true;
-    if (TForm* main = Application ? Application->MainForm() : nullptr) Guarded([main] { main->Close(); });
-    if (Application) {
-        Application->ExitCode = p.quitStatus;
-        Application->Terminate();
+    if (QuitRequested() && !P().boxOpen) QuitNow(P().quitStatus);
+}
+
+// Shows what a handler threw; what showing it throws (a box hook, say) is
+// written out instead, and the loop goes on.
+void Show(const std::string& text) noexcept {
+    try {
+        Exception e(text);
+        Application->ShowException(&e);
+    } catch (std::exception& failed) {
+        ErrorLine("%s (and showing it failed: %s)", text.c_str(), failed.what());
+    } catch (...) {
+        ErrorLine("%s (and showing it failed)", text.c_str());
     }
 }
 
 }  // namespace
 
-void PumpMessages(bool wait) {
+bool QuitRequested() {
     State& p = P();
-    Backend& b = B();
-    HonourQuitRequest();
-    if (p.quitStatus && p.modalDepth > 0) return;
-    int timeout = wait ? WaitTimeout() : 0;
-    if (!b.DeliversEvents() && timeout < 0) {
-        // Nothing could ever happen: without events and timers the loop ends.
-        if (wait && Application) Application->Terminate();
-        return;
+    if (!p.quitStatus) {
+        p.quitStatus = B().TakeQuitRequest();
+        if (p.quitStatus && p.boxOpen) B().EndBox();
     }
-    // A bounded batch, so that a flood of input cannot starve the timers.
-    std::vector<WindowMessage> batch;
-    b.GetMessages(timeout, 256, batch);
-    for (const WindowMessage& m : batch) Deliver(m);
-    FireDueTimers();
-    HonourQuitRequest();
+    return p.quitStatus != 0;
 }
 
-void NestedLoop::RunUntil(const std::function<bool()>& done) {
+void ErrorLine(const char* format, ...) {
+    std::fputs("prozel: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void Guarded(const std::function<void()>& handler) noexcept {
+    try {
+        handler();
+    } catch (Exception& e) {
+        Show(e.Message);
+    } catch (std::exception& e) {
+        Show(e.what());
+    } catch (...) {
+        Show("");
+    }
+}
+
+bool IsInput(unsigned msg) {
+    switch (msg) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_DEADCHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_SYSCHAR:
+        case WM_SYSDEADCHAR:
+        case WM_UNICHAR:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MBUTTONDBLCLK:
+        case WM_MOUSEWHEEL:
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+        case WM_XBUTTONDBLCLK:
+        case WM_MOUSEHWHEEL:
+        // A window with a box open cannot be closed either.
+        case WM_CLOSE: return true;
+        default: return false;
+    }
+}
+
+bool Deliver(HWND window, TForm* form, TMessage& m) {
+    if (!form) form = Application->MainForm();
+    if (!form || Ended()) return false;
+    if (P().boxOpen && IsInput(m.Msg)) return false;
+    if (m.Msg == WM_SIZE && window) {
+        // A window grown past what the backend can render is shrunk back
+        // before any frame is drawn at that size.
+        const int w = LOWORD(static_cast<std::uintptr_t>(m.LParam));
+        const int h = HIWORD(static_cast<std::uintptr_t>(m.LParam));
+        int maxW = 0, maxH = 0;
+        if (B().MaximumClientSize(window, maxW, maxH) && (w > maxW || h > maxH)) {
+            B().SetClientSize(window, std::min(w, maxW), std::min(h, maxH));
+            return false;
+        }
+    }
+    Guarded([&] { form->WndProc(m); });
+    return true;
+}
+
+void DeliverTick(TTimer* timer) {
+    if (Ended() || !P().running.contains(timer)) return;
+    Guarded([timer] { timer->Tick(); });
+}
+
+void RunModal(const std::function<bool()>& done) {
     State& p = P();
-    struct Depth {
-        int& d;
-        explicit Depth(int& v) : d(v) { ++d; }
-        ~Depth() { --d; }
-    } depth(p.modalDepth);
-    while (!done() && !p.quitStatus) PumpMessages(true);
+    while (!done()) {
+        HonourQuitRequest();
+        if (p.quitStatus || Ended()) return;
+        B().Pump(-1);
+    }
 }
 
-bool NestedLoop::QuitRequested() const { return P().quitStatus != 0; }
+void QuitNow(int status) {
+    State& p = P();
+    if (p.quitClosing) return;
+    p.quitClosing = true;
+    p.quitStatus = status;
+    if (TForm* main = Application->MainForm()) Guarded([main] { main->Close(); });
+    Application->ExitCode = status;
+    Application->Terminate();
+}
+
+void NothingCanArrive() { Application->Terminate(); }
 
 }  // namespace platform
+
+// TApplication's loop
+
+void TApplication::Terminate() {
+    const bool first = !FTerminated;
+    FTerminated = true;
+    if (first && platform::P().boxOpen) platform::B().EndBox();
+}
+
+bool TApplication::HandleMessage() {
+    platform::HonourQuitRequest();
+    if (!FTerminated) platform::B().Pump(-1);
+    return !FTerminated;
+}
+
+void TApplication::ProcessMessages() {
+    platform::HonourQuitRequest();
+    while (!FTerminated && platform::B().Pump(0)) {
+    }
+}
+
+void TApplication::Run() {
+    if (!FMainForm) return;
+    FMainForm->Show();
+    if (!FMainForm->HandleAllocated()) {
+        platform::ErrorLine("the main window cannot be shown");
+        ExitCode = 1;
+        return;
+    }
+    while (!FTerminated) HandleMessage();
+}

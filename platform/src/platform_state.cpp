@@ -11,8 +11,13 @@ State& P() {
 Backend& B() {
     State& p = P();
     if (!p.backend) {
+#ifdef _WIN32
+        p.backend = CreateWin32Backend();
+#else
+        // SDL2 when there is a display, else no window system at all.
         p.backend = CreateSdl2Backend();
         if (!p.backend) p.backend = CreateNullBackend();
+#endif
     }
     return *p.backend;
 }

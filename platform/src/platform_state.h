@@ -4,40 +4,28 @@
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <set>
+#include <string>
 
 #include "Dialogs.h"
 #include "backend.h"
-#include "timer_schedule.h"
 
 namespace platform {
 
 struct State {
-    // Chosen once, on first use: SDL2 when there is a display, else null.
+    // Chosen once, on first use.
     std::unique_ptr<Backend> backend;
-    TimerSchedule timers;
+    // Timers started and not stopped since: only they tick.
+    std::set<const TTimer*> running;
     TModalBoxHook boxHook;
-    int modalDepth = 0;    // nested modal loops running
-    bool boxOpen = false;  // one box at a time
+    bool boxOpen = false;  // one box at a time; input is withheld meanwhile
     int quitStatus = 0;    // exit status of a quit request taken, 0: none
     bool quitClosing = false;
-    HGLRC current = nullptr;  // the context bound by wglMakeCurrent
 };
 
 State& P();
 // The backend, chosen on first call.
 Backend& B();
-
-// The message loop (loop.cpp).
-// One turn: dispatches what is ready, or waits for the next event or due
-// tick first when `wait` is set and nothing is ready.
-void PumpMessages(bool wait);
-// The nested loop of a modal box; input to the program's windows is dropped.
-class NestedLoop : public ModalLoop {
-public:
-    void RunUntil(const std::function<bool()>& done) override;
-    bool QuitRequested() const override;
-};
 
 // Writes a box that is not shown to standard error as "title: text".
 void BoxToStandardError(const std::string& title, const std::string& text);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "posix_signals.h"
+#include "rules.h"
 #include "sdl2_internal.h"
 
 namespace sdl2 {
@@ -66,22 +67,23 @@ Sdl2Window* Sdl2Backend::WindowOfId(std::uint32_t id) const {
     return it == FWindows.end() ? nullptr : it->second;
 }
 
-HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const std::string& caption) {
-    const int x = d.Left < 0 ? SDL_WINDOWPOS_CENTERED : d.Left;
-    const int y = d.Top < 0 ? SDL_WINDOWPOS_CENTERED : d.Top;
+// The placement's outer rectangle is the client area's first guess; the
+// stand-in's ShowWindow corrects it for the frame when it first shows it.
+HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+                               const std::string& caption) {
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    const int w = d.Width > 0 ? d.Width : 1, h = d.Height > 0 ? d.Height : 1;
+    const int x = at.x, y = at.y, w = at.width, h = at.height;
     bool gl = true;
     SDL_Window* sw = SDL_CreateWindow(caption.c_str(), x, y, w, h, flags | SDL_WINDOW_OPENGL);
     if (!sw) {
         // No OpenGL on this display (an X server without GLX): a plain
         // window still shows the form, and the GL set-up reports the rest.
-        std::fprintf(stderr, "prozel: no OpenGL for the window: %s\n", SDL_GetError());
+        platform::ErrorLine("no OpenGL for the window: %s", SDL_GetError());
         gl = false;
         sw = SDL_CreateWindow(caption.c_str(), x, y, w, h, flags);
     }
     if (!sw) {
-        std::fprintf(stderr, "prozel: cannot create a window: %s\n", SDL_GetError());
+        platform::ErrorLine("the window cannot be created: %s", SDL_GetError());
         return nullptr;
     }
     auto* pw = new Sdl2Window;
@@ -90,6 +92,7 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const std
     pw->form = form;
     pw->dc.window = pw;
     pw->description = d;
+    pw->placement = at;
     pw->glSurface = gl;
     SetIcon(sw, d.Icon);
     FWindows[pw->id] = pw;
@@ -107,6 +110,7 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const std
 void Sdl2Backend::DestroyWindow(HWND window) {
     auto* w = static_cast<Sdl2Window*>(window);
     FWindows.erase(w->id);
+    std::erase_if(FQueue, [w](const Queued& q) { return q.window == w; });
     SDL_DestroyWindow(w->sdl);
     delete w;
 }
@@ -221,12 +225,12 @@ std::unique_ptr<Backend> CreateSdl2Backend() {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool driverAsked = asked && *asked;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "prozel: no display available: %s\n", SDL_GetError());
+        platform::ErrorLine("no display available: %s", SDL_GetError());
         return nullptr;
     }
     if (!driverAsked && sdl2::IsWindowless(SDL_GetCurrentVideoDriver())) {
-        std::fprintf(stderr, "prozel: no display available: no window system (only SDL's %s video driver)\n",
-                     SDL_GetCurrentVideoDriver());
+        platform::ErrorLine("no display available: no window system (only SDL's %s video driver)",
+                            SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -8,6 +8,7 @@
 
 #include "Dialogs.h"
 #include "posix_box.h"
+#include "rules.h"
 #include "sdl2_internal.h"
 
 namespace {
@@ -23,8 +24,8 @@ std::string FitForBox(const std::string& text) {
 
 namespace sdl2 {
 
-platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type,
-                                          platform::ModalLoop& loop) {
+platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, const std::string& text,
+                                          unsigned type) {
     posix::BoxRequest request;
     request.parent = getpid();
     request.owner = owner ? X11WindowId(static_cast<Sdl2Window*>(owner)->sdl) : 0;
@@ -34,7 +35,7 @@ platform::BoxOutcome Sdl2Backend::ShowBox(HWND owner, const std::string& title, 
     // Whatever ends this function, the box and its group end with `box`.
     auto box = posix::BoxProcess::Start(request, [this] { Wake(); });
     if (!box) return platform::BoxOutcome::NotShown;
-    loop.RunUntil([&box] { return box->Ended(); });
+    platform::RunModal([&box] { return box->Ended(); });
     if (!box->Ended()) {
         box->End();
         box->Finish();

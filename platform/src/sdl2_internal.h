@@ -4,11 +4,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 
-#include "backend.h"
 #include "sdl2_translate.h"
 #include "sdl2_x11.h"
+#include "standin_backend.h"
+#include "timer_schedule.h"
 
 struct Sdl2Window : PlatformWindow {
     SDL_Window* sdl = nullptr;
@@ -20,20 +22,32 @@ struct Sdl2GLContext : PlatformGLContext {
 
 namespace sdl2 {
 
-class Sdl2Backend final : public platform::Backend {
+class Sdl2Backend final : public platform::StandInBackend {
 public:
     Sdl2Backend();
-    bool DeliversEvents() const override { return true; }
     // False when the backend cannot run: no watcher for the quit signals.
     bool Usable() const { return FUsable; }
 
-    HWND CreateWindow(TForm* form, const TFormDescription& d, const std::string& caption) override;
+    HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+                      const std::string& caption) override;
     void DestroyWindow(HWND window) override;
     void SetCaption(HWND window, const std::string& caption) override;
     void SetClientSize(HWND window, int width, int height) override;
+    void ClientSize(HWND window, int& width, int& height) override;
+    int ScreenWidth() override;
+    int ScreenHeight() override;
+
+    bool Pump(int timeoutMs) override;
+    void Wake() override;
+    void Post(HWND window, const TMessage& m) override;
+    int TakeQuitRequest() override;
+    void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
+    void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
+
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type) override;
+
     void SetClientPosition(HWND window, int x, int y) override;
     void SetMaximumClientSize(HWND window, int width, int height) override;
-    void ClientSize(HWND window, int& width, int& height) override;
     void Map(HWND window) override;
     void Unmap(HWND window) override;
     void Maximize(HWND window) override;
@@ -48,19 +62,20 @@ public:
     void DeleteContext(PlatformGLContext* rc) override;
     void Present(HWND window) override;
 
-    void GetMessages(int timeoutMs, int maxEvents, std::vector<platform::WindowMessage>& out) override;
-    void Wake() override;
-    int TakeQuitRequest() override;
-
-    int ScreenWidth() override;
-    int ScreenHeight() override;
-
-    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type,
-                                 platform::ModalLoop& loop) override;
-
 private:
-    void Translate(const SDL_Event& ev, std::vector<platform::WindowMessage>& out);
+    struct Queued {
+        HWND window;  // null: the main form
+        TMessage message;
+    };
+    // An event's messages, queued to be handed over one at a time.
+    void Translate(const SDL_Event& ev);
+    bool DeliverQueued();
+    bool PollReady();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
+
+    std::deque<Queued> FQueue;
+    bool FTickedLast = false;  // the last thing handed over was a tick
+    platform::ScheduledTimers FTimers;
 
     std::map<std::uint32_t, Sdl2Window*> FWindows;
     EventTranslator FTranslator;

@@ -7,19 +7,17 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "error_line.h"
 #include "sdl2_x11.h"
 
 namespace {
 // Without its display the program can do nothing more, and everything that
 // runs at exit would speak to the dead connection again: leave at once.
 int LostDisplay(Display*) {
-    static const char text[] = "prozel: the connection to the X server was lost\n";
-    if (write(STDERR_FILENO, text, sizeof text - 1) < 0) {
-    }
+    platform::ErrorLine("the connection to the X server was lost");
     _exit(1);
 }
 
@@ -29,8 +27,8 @@ int LostDisplay(Display*) {
 int ReportError(Display* display, XErrorEvent* e) {
     char text[256] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
-    std::fprintf(stderr, "prozel: X error: %s (request %d.%d, resource 0x%lx)\n", text, e->request_code, e->minor_code,
-                 e->resourceid);
+    platform::ErrorLine("X error: %s (request %d.%d, resource 0x%lx)", text, e->request_code, e->minor_code,
+                        e->resourceid);
     return 0;
 }
 

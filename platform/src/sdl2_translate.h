@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Messages.h"
-#include "input_rules.h"
+#include "standin_input.h"
 
 struct RoutedMessage {
     std::uint32_t windowId;  // 0: the application's main window

@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "frame_extents.h"
+#include "standin_frame_extents.h"
 
 namespace sdl2 {
 // Errors and the lost connection: reported on standard error, never

@@ -1,73 +1,83 @@
-// What the Win32 files share: the backend's one state object, text
-// conversion and the guard that keeps exceptions out of the system's frames.
+// The Win32 backend: its one state object and what its files share.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <map>
 #include <string>
 
-#include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include "backend.h"
 
 namespace win32 {
 
-struct State {
-    HINSTANCE instance = nullptr;
-    ATOM formClass = 0;
-    ATOM timerClass = 0;
-    // A message-only window that owns every TTimer's system timer, so that
-    // ticks are dispatched by any message loop, a box's included.
-    HWND timerWindow = nullptr;
-    std::map<UINT_PTR, TTimer*> timers;
-    UINT_PTR nextTimerId = 1;
-    TModalBoxHook boxHook;
-    bool boxOpen = false;  // one box at a time
-};
-
-// Created on first use and never destroyed, so that forms still alive at
-// exit can be taken down in any order.
-State& S();
-
 std::wstring Widen(const std::string& utf8);
 std::string Narrow(const std::wstring& utf16);
-
-// A registered class by its atom.
-inline LPCWSTR ClassName(ATOM atom) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)); }
-
-// The window class of forms, registered on first use.
-ATOM FormClass();
-
-// Runs a handler; what it throws is shown and the program goes on. Nothing
-// may unwind through the system's own frames.
-template <class F>
-void Guarded(F&& handler) noexcept {
-    try {
-        handler();
-    } catch (Exception& e) {
-        try {
-            Application->ShowException(&e);
-        } catch (...) {
-        }
-    } catch (std::exception& e) {
-        try {
-            Exception wrapped(e.what());
-            Application->ShowException(&wrapped);
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            Exception wrapped("");
-            Application->ShowException(&wrapped);
-        } catch (...) {
-        }
-    }
-}
 
 // Key data as the form library reads it: the system's lParam with the held
 // modifiers added in its reserved bits 25 to 28 (Alt is bit 29 already for
 // the WM_SYS* keys).
 LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, bool altGr, bool super);
+
+// The system's timers (win32_timer.cpp): one message-only window owns them
+// all, so that any message loop dispatches their ticks, a box's included.
+class Timers {
+public:
+    void Start(TTimer* timer, std::uint32_t intervalMs);
+    void Stop(TTimer* timer);
+
+private:
+    HWND Window();
+    HWND FWindow = nullptr;
+    std::map<UINT_PTR, TTimer*> FIds;
+    UINT_PTR FNextId = 1;
+    friend LRESULT CALLBACK TimerWindowProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+// Quit requests from outside (win32_quit.cpp): console control events.
+// Installs the handler; `gui` is the thread whose loop must wake.
+void InstallConsoleQuit(DWORD gui);
+// The exit status of the first request not yet taken, 0 when none.
+int TakeConsoleQuit();
+// The handler itself, as the system calls it on a thread of its own.
+BOOL WINAPI OnConsoleControl(DWORD type);
+
+class Win32Backend final : public platform::Backend {
+public:
+    // Windows of the form class, which hands their messages to Deliver.
+    HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+                      const std::string& caption) override;
+    void DestroyWindow(HWND window) override;
+    void SetCaption(HWND window, const std::string& caption) override {
+        SetWindowTextW(window, Widen(caption).c_str());
+    }
+    // Client sizes go through the frame the system adds.
+    void SetClientSize(HWND window, int width, int height) override;
+    void ClientSize(HWND window, int& width, int& height) override;
+    void Show(HWND window) override;
+    int ScreenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
+    int ScreenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
+
+    // The system's queue: GetMessageW, PeekMessageW, thread messages.
+    bool Pump(int timeoutMs) override;
+    void Wake() override { PostThreadMessageW(FThread, WM_NULL, 0, 0); }
+    void Post(HWND window, const TMessage& m) override { PostMessageW(window, m.Msg, m.WParam, m.LParam); }
+    int TakeQuitRequest() override { return TakeConsoleQuit(); }
+    void StartTimer(TTimer* timer, std::uint32_t intervalMs) override { FTimers.Start(timer, intervalMs); }
+    void StopTimer(TTimer* timer) override { FTimers.Stop(timer); }
+
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type) override;
+    void EndBox() override;
+
+    // On the thread that runs the loop; it installs the console's handler.
+    Win32Backend();
+    HINSTANCE instance = nullptr;
+
+private:
+    ATOM FormClass();
+    ATOM FFormClass = 0;
+    DWORD FThread = 0;
+    bool FEndingBox = false;
+    Timers FTimers;
+};
 
 }  // namespace win32

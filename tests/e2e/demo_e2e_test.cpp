@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "demo_fixture.h"
 #include "xharness.h"
@@ -78,6 +83,46 @@ TEST_F(Demo, EscapeClosesWithStatusZero) {
     const auto code = p.WaitExit(kWait);
     ASSERT_TRUE(code) << "still running";
     EXPECT_EQ(*code, 0) << p.Stderr();
+}
+
+// Escape runs FormClose, which deletes the textures; after that the loop
+// handles nothing more, so no frame is drawn with the deleted names before
+// the context is unbound.
+class TracedDemo : public Demo {
+protected:
+    void SetUp() override {
+        trace = std::filesystem::temp_directory_path() / ("prozel-gl-" + std::to_string(getpid()) + ".trace");
+        std::filesystem::remove(trace);
+        setenv("PROZEL_GL_TRACE", trace.c_str(), 1);
+        setenv("LD_PRELOAD", PROZEL_GL_TRACE_LIB, 1);
+        Demo::SetUp();
+        unsetenv("LD_PRELOAD");
+        unsetenv("PROZEL_GL_TRACE");
+    }
+    void TearDown() override {
+        Demo::TearDown();
+        std::filesystem::remove(trace);
+    }
+    std::filesystem::path trace;
+};
+
+TEST_F(TracedDemo, NoGlCallFollowsTheTexturesDeletionOnEscape) {
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(d->Focus(*w, kWait));
+    // Frames are being drawn: the timer turns the cube.
+    xh::Sleep(300ms);
+    d->Tap(XK_Escape);
+    const auto code = p.WaitExit(kWait);
+    ASSERT_TRUE(code) << "still running";
+    EXPECT_EQ(*code, 0) << p.Stderr();
+    std::ifstream in(trace);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    const auto deleted = std::find(calls.begin(), calls.end(), "glDeleteTextures");
+    ASSERT_NE(deleted, calls.end()) << "FormClose never ran";
+    EXPECT_GT(std::count(calls.begin(), deleted, "glClear"), 10) << "too few frames before Escape to tell";
+    EXPECT_EQ(deleted + 1, calls.end()) << "after glDeleteTextures: " << *(deleted + 1) << " and "
+                                        << (calls.end() - deleted - 2) << " more";
 }
 
 TEST_F(Demo, WindowManagerCloseEndsWithStatusZero) {

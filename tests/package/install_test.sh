@@ -115,7 +115,7 @@ step build-pkg-loader c++ -o "$work/pkg-loader" "$work/loader.cpp" $pc -Wl,-rpat
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
   out=$(env -u DISPLAY "$exe" --info) || fail "$exe --info"
-  [ "$out" = "Prozel 1.1, X screens: -1" ] || fail "$exe --info printed '$out'"
+  [ "$out" = "Prozel 1.1, screens: -1" ] || fail "$exe --info printed '$out'"
 done
 # The loader from its own library reads an installed texture.
 "$work/pkg-loader" "$prefix/share/prozel/tekstura1.bmp" || fail "the loader did not read tekstura1.bmp"

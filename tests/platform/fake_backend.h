@@ -1,38 +1,84 @@
-// A backend that records what the shared code tells it and delivers the
+// A backend that records what the shared code tells it and hands over the
 // messages a test queues: the rules are tested without any window system.
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform_state.h"
+#include "rules.h"
+#include "standin_backend.h"
+#include "timer_schedule.h"
 
 struct FakeWindow : PlatformWindow {};
 
-class FakeBackend final : public platform::Backend {
+class FakeBackend final : public platform::StandInBackend {
 public:
-    bool DeliversEvents() const override { return true; }
-
-    HWND CreateWindow(TForm* form, const TFormDescription& d, const std::string&) override {
+    HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+                      const std::string&) override {
         auto* w = new FakeWindow;
         w->id = ++FLastId;
         w->form = form;
         w->dc.window = w;
         w->description = d;
+        w->placement = at;
         w->glSurface = glSurfaces;
+        placements.push_back(at);
         return w;
     }
-    void DestroyWindow(HWND w) override { delete static_cast<FakeWindow*>(w); }
+    void DestroyWindow(HWND w) override {
+        std::erase_if(queued, [w](const auto& q) { return q.first == w; });
+        delete static_cast<FakeWindow*>(w);
+    }
     void SetCaption(HWND, const std::string&) override {}
     void SetClientSize(HWND, int w, int h) override { clientSizes.push_back({w, h}); }
+    void ClientSize(HWND w, int& width, int& height) override {
+        width = w->placement.width;
+        height = w->placement.height;
+    }
+    int ScreenWidth() override { return 1280; }
+    int ScreenHeight() override { return 1024; }
+
+    bool Pump(int timeoutMs) override {
+        ++pumps;
+        if (timers.DeliverDue()) return true;
+        if (queued.empty()) {
+            if (timeoutMs != 0 && timers.Any()) {
+                const int wait = timers.WaitMs(timeoutMs);
+                std::this_thread::sleep_for(std::chrono::milliseconds(wait > 0 ? wait : 0));
+                return timers.DeliverDue();
+            }
+            // Nothing queued and nothing to wait for: as the null backend.
+            if (timeoutMs < 0) platform::NothingCanArrive();
+            return false;
+        }
+        auto [w, m] = queued.front();
+        queued.pop_front();
+        platform::Deliver(w, w ? w->form : nullptr, m);
+        return true;
+    }
+    void Wake() override {}
+    void Post(HWND w, const TMessage& m) override { queued.push_back({w, m}); }
+    int TakeQuitRequest() override { return std::exchange(quit, 0); }
+    void StartTimer(TTimer* t, std::uint32_t ms) override { timers.Start(t, ms); }
+    void StopTimer(TTimer* t) override { timers.Stop(t); }
+
+    platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned) override {
+        shown.push_back(title + ": " + text);
+        owners.push_back(owner);
+        if (whileOpen) return whileOpen();
+        // A box the user never closes: it ends with the loop or a quit request.
+        platform::RunModal([] { return false; });
+        return platform::BoxOutcome::Cancelled;
+    }
+
     void SetClientPosition(HWND, int x, int y) override { positions.push_back({x, y}); }
     void SetMaximumClientSize(HWND, int, int) override {}
-    void ClientSize(HWND w, int& width, int& height) override {
-        width = w->description.Width;
-        height = w->description.Height;
-    }
     void Map(HWND) override { calls.push_back("map"); }
     void Unmap(HWND) override { calls.push_back("unmap"); }
     void Maximize(HWND) override { calls.push_back("maximize"); }
@@ -55,22 +101,6 @@ public:
     void DeleteContext(PlatformGLContext*) override {}
     void Present(HWND) override { ++presents; }
 
-    void GetMessages(int, int, std::vector<platform::WindowMessage>& out) override {
-        out.insert(out.end(), queued.begin(), queued.end());
-        queued.clear();
-    }
-    void Wake() override {}
-    int TakeQuitRequest() override { return std::exchange(quit, 0); }
-
-    int ScreenWidth() override { return 1280; }
-    int ScreenHeight() override { return 1024; }
-
-    platform::BoxOutcome ShowBox(HWND, const std::string& title, const std::string& text, unsigned,
-                                 platform::ModalLoop& loop) override {
-        shown.push_back(title + ": " + text);
-        return whileOpen ? whileOpen(loop) : platform::BoxOutcome::Closed;
-    }
-
     void Queue(HWND w, unsigned msg, WPARAM wp = 0, LPARAM lp = 0) {
         TMessage m;
         m.Msg = msg;
@@ -86,22 +116,25 @@ public:
     bool framesLater = false;
     platform::FrameExtents extents;
     int quit = 0;
-    std::function<platform::BoxOutcome(platform::ModalLoop&)> whileOpen;
-    std::vector<platform::WindowMessage> queued;
+    std::function<platform::BoxOutcome()> whileOpen;
+    std::deque<std::pair<HWND, TMessage>> queued;
 
     // What the shared code did.
     std::vector<std::string> shown;
+    std::vector<HWND> owners;
     std::vector<std::string> calls;
+    std::vector<platform::Placement> placements;
     std::vector<std::pair<int, int>> clientSizes;
     std::vector<std::pair<int, int>> positions;
     int presents = 0;
+    int pumps = 0;
+    platform::ScheduledTimers timers;
 
 private:
     std::uint32_t FLastId = 0;
 };
 
-// Installs a fresh fake as the platform's backend (before anything chose
-// one) and returns it.
+// Installs a fresh fake as the platform's backend and returns it.
 inline FakeBackend& InstallFake() {
     auto fake = std::make_unique<FakeBackend>();
     FakeBackend& f = *fake;

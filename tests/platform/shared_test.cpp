@@ -1,6 +1,9 @@
-// The shared platform rules against a fake backend: boxes one at a time and
-// their fallbacks, quit requests, the modal input filter, the size cap,
-// frame extents, pixel formats and the system keys.
+// What the fake backend lets us see of the shared rules beyond the rule
+// tests every backend runs (rules_test.cpp): that a box is shown again once
+// the last one is closed, a tick that fails inside a box, a box that cannot
+// be shown, a quit request whose OnClose refuses; and the stand-in's own
+// rules: the size cap, frame extents, ShowWindow, pixel formats; and the
+// system keys.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -10,31 +13,13 @@
 #include "ExtCtrls.h"
 #include "boxes.h"
 #include "fake_backend.h"
+#include "recording_form.h"
 #include "test_forms.h"
 
 namespace {
 using platform::BoxOutcome;
-using platform::ModalLoop;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
-
-// A form that records the messages its window procedure receives.
-class TZapisujaca : public TForm {
-public:
-    explicit TZapisujaca(TComponent* Owner) : TForm(Owner) {
-        OnClose = [this](TObject*, TCloseAction& Action) {
-            ++Zamkniecia;
-            if (Odmawia) Action = caNone;
-        };
-    }
-    void WndProc(TMessage& Message) override {
-        Odebrane.push_back(Message.Msg);
-        TForm::WndProc(Message);
-    }
-    std::vector<unsigned> Odebrane;
-    int Zamkniecia = 0;
-    bool Odmawia = false;
-};
 
 class Shared : public testing::Test {
 protected:
@@ -66,7 +51,7 @@ protected:
 
 TEST_F(Shared, ABoxAskedForWhileOneIsOpenGoesToStandardError) {
     std::string during;
-    fake->whileOpen = [&](ModalLoop&) {
+    fake->whileOpen = [&]() {
         CaptureStderr();
         MessageBox(nullptr, "drugi", "prozel", MB_OK);
         ShowMessage("trzeci");
@@ -91,9 +76,9 @@ TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
         std::vector<int>{}.at(3);
     };
     std::string during;
-    fake->whileOpen = [&](ModalLoop& loop) {
+    fake->whileOpen = [&]() {
         CaptureStderr();
-        loop.RunUntil([&] { return ticks >= 4; });
+        platform::RunModal([&] { return ticks >= 4; });
         during = GetCapturedStderr();
         return BoxOutcome::Closed;
     };
@@ -109,7 +94,7 @@ TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
 }
 
 TEST_F(Shared, ABoxThatCannotBeShownPutsItsTextOnStandardError) {
-    fake->whileOpen = [](ModalLoop&) { return BoxOutcome::NotShown; };
+    fake->whileOpen = []() { return BoxOutcome::NotShown; };
     CaptureStderr();
     EXPECT_EQ(MessageBox(nullptr, "Zażółć gęślą jaźń", "TProzel", MB_ICONINFORMATION), IDOK);
     EXPECT_EQ(GetCapturedStderr(), "TProzel: Zażółć gęślą jaźń\n");
@@ -120,17 +105,19 @@ TEST_F(Shared, ABoxThatFailsInAnyWayIsWrittenOutAndNothingThrows) {
         const char* label;
         bool inHook;  // else the backend's box fails
         std::function<void()> fail;
+        const char* why;  // the line before each text
     } cases[] = {
-        {"hook: Exception", true, [] { throw Exception("hak"); }},
-        {"hook: not an exception", true, [] { throw 7; }},
+        {"hook: a standard exception", true, [] { throw std::runtime_error("hak"); },
+         "prozel: the box hook failed: hak\n"},
+        {"hook: not an exception", true, [] { throw 7; }, "prozel: the box hook failed\n"},
         {"box: no thread", false,
-         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
-        {"box: no memory", false, [] { throw std::bad_alloc(); }},
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }, ""},
+        {"box: no memory", false, [] { throw std::bad_alloc(); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         if (c.inHook) SetModalBoxHook([&](const std::string&, const std::string&) { c.fail(); });
-        fake->whileOpen = [&](ModalLoop&) -> BoxOutcome {
+        fake->whileOpen = [&]() -> BoxOutcome {
             c.fail();
             return BoxOutcome::Closed;
         };
@@ -139,10 +126,10 @@ TEST_F(Shared, ABoxThatFailsInAnyWayIsWrittenOutAndNothingThrows) {
         EXPECT_NO_THROW(result = MessageBox(nullptr, "tekst", "T", MB_OK));
         EXPECT_NO_THROW(ShowMessage("drugi"));
         EXPECT_EQ(result, IDOK);
-        EXPECT_EQ(GetCapturedStderr(), "T: tekst\n" + Application->Title + ": drugi\n");
+        EXPECT_EQ(GetCapturedStderr(), std::string(c.why) + "T: tekst\n" + c.why + Application->Title + ": drugi\n");
         // The failed box is not left open: the next one is shown.
         SetModalBoxHook({});
-        fake->whileOpen = nullptr;
+        fake->whileOpen = [] { return BoxOutcome::Closed; };
         fake->shown.clear();
         MessageBox(nullptr, "potem", "T", MB_OK);
         EXPECT_EQ(fake->shown, (std::vector<std::string>{"T: potem"}));
@@ -164,10 +151,10 @@ TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
         TZapisujaca* f = MainForm();
         f->Odmawia = refuses;
         int pumped = 0;
-        fake->whileOpen = [&](ModalLoop& loop) {
+        fake->whileOpen = [&]() {
             fake->quit = 128 + 15;
-            loop.RunUntil([&] { return ++pumped > 1000; });
-            EXPECT_TRUE(loop.QuitRequested());
+            platform::RunModal([&] { return ++pumped > 1000; });
+            EXPECT_EQ(platform::P().quitStatus, 143);
             return BoxOutcome::Cancelled;
         };
         CaptureStderr();
@@ -186,28 +173,6 @@ TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
         TearDown();
         SetUp();
     }
-}
-
-TEST_F(Shared, AModalLoopDropsInputAndCloseRequestsButPaints) {
-    TZapisujaca* f = MainForm();
-    HWND w = f->Handle();
-    fake->whileOpen = [&](ModalLoop& loop) {
-        for (unsigned m : {WM_KEYDOWN, WM_SYSKEYDOWN, WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_CLOSE, WM_PAINT, WM_SIZE})
-            fake->Queue(w, m, 0, MAKELPARAM(100, 100));
-        int turns = 0;
-        loop.RunUntil([&] { return turns++ > 0; });
-        return BoxOutcome::Closed;
-    };
-    ShowMessage("modalne");
-    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_PAINT, WM_SIZE}));
-    EXPECT_EQ(f->Zamkniecia, 0);
-    // Without a box the same messages arrive.
-    f->Odebrane.clear();
-    fake->Queue(w, WM_KEYDOWN, 'A');
-    fake->Queue(w, WM_CLOSE);
-    Application->ProcessMessages();
-    EXPECT_EQ(f->Odebrane, (std::vector<unsigned>{WM_KEYDOWN, WM_CLOSE}));
-    EXPECT_EQ(f->Zamkniecia, 1);
 }
 
 TEST_F(Shared, ASizeBeyondWhatGlCanRenderIsShrunkBeforeItIsSeen) {
@@ -245,7 +210,7 @@ TEST_F(Shared, FrameExtentsAreUsedOnlyWhenTheyAreAFrame) {
             d.Top = 169;
             d.Width = 870;
             d.Height = 500;
-            HWND w = platform::B().CreateWindow(nullptr, d, "");
+            HWND w = platform::B().CreateWindow(nullptr, d, platform::PlaceWindow(d, 1280, 1024), "");
             ShowWindow(w, SW_SHOW);
             const std::string what = std::to_string(c.e.left) + "," + std::to_string(c.e.right) + "," +
                                      std::to_string(c.e.top) + "," + std::to_string(c.e.bottom) +
@@ -293,7 +258,7 @@ TEST_F(Shared, ASurfaceWithoutOpenGlHasNoPixelFormatAndNothingToPresent) {
     pfd.cDepthBits = 16;
     for (bool gl : {false, true}) {
         fake->glSurfaces = gl;
-        HWND w = platform::B().CreateWindow(nullptr, TFormDescription{}, "");
+        HWND w = platform::B().CreateWindow(nullptr, TFormDescription{}, {0, 0, 640, 480}, "");
         HDC dc = GetDC(w);
         ASSERT_NE(dc, nullptr);
         EXPECT_EQ(ChoosePixelFormat(dc, &pfd), gl ? 1 : 0);

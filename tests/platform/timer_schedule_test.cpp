@@ -12,7 +12,12 @@ protected:
     const T t0 = T{} + 1000s;
     TimerSchedule s;
     int a = 0, b = 0;  // stand-ins for two timers
-    std::vector<const void*> Take(std::chrono::milliseconds at) { return s.TakeDue(t0 + at); }
+    // Every timer due at the time, first due first.
+    std::vector<const void*> Take(std::chrono::milliseconds at) {
+        std::vector<const void*> due;
+        while (const void* t = s.TakeNext(t0 + at)) due.push_back(t);
+        return due;
+    }
 };
 
 TEST_F(TimerScheduleTest, FirstDueOneIntervalAfterStart) {
@@ -76,6 +81,15 @@ TEST_F(TimerScheduleTest, TimersAreIndependent) {
     EXPECT_TRUE(s.Running(&b));
     EXPECT_EQ(*s.NextDue(), t0 + 50ms);
     EXPECT_EQ(Take(1000ms), std::vector<const void*>{&b});
+}
+
+TEST_F(TimerScheduleTest, TimersDueTogetherComeOneAtATimeFirstDueFirst) {
+    s.Start(&a, 10, t0);
+    s.Start(&b, 4, t0);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), &b);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), &a);
+    EXPECT_EQ(s.TakeNext(t0 + 12ms), nullptr);
+    EXPECT_EQ(*s.NextDue(), t0 + 16ms);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct TProbe : TComponent {
 };
 }  // namespace
 
-int WinMain(void* hInstance, void* hPrevInstance, char* lpCmdLine, int) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int) {
     new TProbe(Application);
     std::printf("instance %s, previous %s, arguments [%s]\n", hInstance == GetModuleHandleW(nullptr) ? "ok" : "wrong",
                 hPrevInstance ? "set" : "null", lpCmdLine);

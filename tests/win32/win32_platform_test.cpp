@@ -1,5 +1,6 @@
-// The Win32 platform on real windows, under Wine: text conversion, key data,
-// the form's window and its window procedure, the system timer, boxes.
+// What is Windows' own, on real windows under Wine: text conversion, key
+// data, the form's window class and window procedure, the system timer. The
+// rules every backend shares are tested in tests/platform, here too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +8,9 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
-#include "boxes.h"
 #include "win32_internal.h"
 
 namespace {
-
-using prozel_test::RecordedBoxes;
 
 const std::string kPolish = "Zażółć gęślą jaźń ZAŻÓŁĆ";
 const std::wstring kPolishWide =
@@ -156,17 +154,6 @@ TEST_F(Win32Form, SizeMessagesUpdateTheClientSize) {
     EXPECT_EQ(c.bottom, 200);
 }
 
-TEST_F(Win32Form, AnExceptionInAHandlerIsShownAndGoesNoFurther) {
-    prozel_test::RecordBoxes();
-    RecordedBoxes().clear();
-    f->OnKeyDown = [](TObject*, WORD&, TShiftState) { throw Exception("zły klawisz"); };
-    SendMessageW(f->Handle(), WM_KEYDOWN, 'A', 0);
-    ASSERT_EQ(RecordedBoxes().size(), 1u);
-    EXPECT_EQ(RecordedBoxes()[0].text, "zły klawisz");
-    EXPECT_EQ(RecordedBoxes()[0].title, Application->Title);
-    f->OnKeyDown = nullptr;
-}
-
 TEST(Win32Timer, TicksAreMessagesAndAtMostOneIsPending) {
     TTimer timer(nullptr);
     int ticks = 0;
@@ -187,57 +174,6 @@ TEST(Win32Timer, TicksAreMessagesAndAtMostOneIsPending) {
     }
     EXPECT_GT(ticks, 5);
     EXPECT_LT(ticks, 60);
-}
-
-TEST(Win32Timer, AStoppedOrDestroyedTimerGetsNoQueuedTick) {
-    int ticks = 0;
-    {
-        TTimer timer(nullptr);
-        timer.OnTimer = [&](TObject*) { ++ticks; };
-        timer.SetInterval(10);
-        Sleep(100);  // a tick is due and queued
-        timer.SetEnabled(false);
-        Application->ProcessMessages();
-        EXPECT_EQ(ticks, 0);
-        timer.SetEnabled(true);
-        Sleep(100);
-    }
-    Application->ProcessMessages();
-    EXPECT_EQ(ticks, 0);
-}
-
-TEST(Win32Timer, ANewIntervalRestartsIt) {
-    TTimer timer(nullptr);
-    int ticks = 0;
-    timer.OnTimer = [&](TObject*) { ++ticks; };
-    timer.SetInterval(5000);
-    Sleep(100);
-    Application->ProcessMessages();
-    EXPECT_EQ(ticks, 0);
-    timer.SetInterval(10);
-    Sleep(100);
-    Application->ProcessMessages();
-    EXPECT_EQ(ticks, 1);
-}
-
-TEST(Win32Boxes, TheHookGetsTitleAndText) {
-    prozel_test::RecordBoxes();
-    RecordedBoxes().clear();
-    EXPECT_EQ(MessageBox(nullptr, "Brak pliku tekstury ż.bmp", "Tytuł", MB_OK | MB_ICONERROR), IDOK);
-    ShowMessage("tekst");
-    ASSERT_EQ(RecordedBoxes().size(), 2u);
-    EXPECT_EQ(RecordedBoxes()[0].title, "Tytuł");
-    EXPECT_EQ(RecordedBoxes()[0].text, "Brak pliku tekstury ż.bmp");
-    EXPECT_EQ(RecordedBoxes()[1].title, Application->Title);
-}
-
-TEST(Win32Boxes, ASecondBoxWhileOneIsOpenIsNotShown) {
-    SetModalBoxHook(nullptr);
-    win32::S().boxOpen = true;
-    // Would block in a real box if it were shown.
-    EXPECT_EQ(MessageBox(nullptr, "drugi", "prozel", MB_OK), IDOK);
-    win32::S().boxOpen = false;
-    prozel_test::RecordBoxes();
 }
 
 }  // namespace

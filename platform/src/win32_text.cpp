@@ -1,16 +1,7 @@
-// The Win32 backend's state and its text conversions.
+// UTF-8, the form library's text, to and from the system's UTF-16.
 #include "win32_internal.h"
 
 namespace win32 {
-
-State& S() {
-    static State* state = [] {
-        auto* s = new State;
-        s->instance = GetModuleHandleW(nullptr);
-        return s;
-    }();
-    return *state;
-}
 
 std::wstring Widen(const std::string& utf8) {
     if (utf8.empty()) return {};

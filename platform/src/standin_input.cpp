@@ -1,4 +1,4 @@
-#include "input_rules.h"
+#include "standin_input.h"
 
 #include <cstdlib>
 

@@ -1,19 +1,18 @@
-// Device contexts, pixel formats and GL contexts: the rules, on top of
-// whichever backend makes the surfaces and contexts.
+// Device contexts, pixel formats and GL contexts on the stand-in: the rules,
+// on top of whichever backend makes the surfaces and contexts.
 #include <GL/gl.h>
 
 #include <algorithm>
 
 #include "Forms.h"
 #include "Wgl.h"
-#include "platform_state.h"
+#include "standin_backend.h"
 
 #ifndef GL_MAX_RENDERBUFFER_SIZE
 #define GL_MAX_RENDERBUFFER_SIZE 0x84E8
 #endif
 
-using platform::B;
-using platform::P;
+using platform::SB;
 
 namespace {
 // The largest surface the bound context can render, so that no resize can
@@ -33,7 +32,7 @@ void CapWindowAtRenderLimits(HWND window) {
     if (w <= 0 || h <= 0) return;
     window->maxClientWidth = w;
     window->maxClientHeight = h;
-    B().SetMaximumClientSize(window, w, h);
+    SB().SetMaximumClientSize(window, w, h);
 }
 }  // namespace
 
@@ -67,26 +66,26 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
 BOOL SwapBuffers(HDC dc) {
     if (!dc || !dc->window || !dc->window->glSurface) return FALSE;
     // Without a context bound to this surface there is nothing to present.
-    if (!P().current || P().current->window != dc->window) return FALSE;
-    B().Present(dc->window);
+    if (!SB().current || SB().current->window != dc->window) return FALSE;
+    SB().Present(dc->window);
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC dc) {
     if (!dc || !dc->window || dc->pixelFormat == 0) return nullptr;
-    return B().CreateContext(dc->window);
+    return SB().CreateContext(dc->window);
 }
 
 BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
-    auto& p = P();
+    auto& p = SB();
     if (!rc) {
         // Releasing the binding succeeds whatever was bound, also nothing.
-        if (p.current) B().MakeCurrent(nullptr, nullptr);
+        if (p.current) SB().MakeCurrent(nullptr, nullptr);
         p.current = nullptr;
         return TRUE;
     }
     if (!dc || !dc->window || dc->window != rc->window) return FALSE;
-    if (!B().MakeCurrent(dc->window, rc)) return FALSE;
+    if (!SB().MakeCurrent(dc->window, rc)) return FALSE;
     p.current = rc;
     CapWindowAtRenderLimits(dc->window);
     return TRUE;
@@ -94,17 +93,15 @@ BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
 
 BOOL wglDeleteContext(HGLRC rc) {
     if (!rc) return FALSE;
-    auto& p = P();
+    auto& p = SB();
     if (p.current == rc) {
-        B().MakeCurrent(nullptr, nullptr);
+        SB().MakeCurrent(nullptr, nullptr);
         p.current = nullptr;
     }
-    B().DeleteContext(rc);
+    SB().DeleteContext(rc);
     return TRUE;
 }
 
-HGLRC wglGetCurrentContext() { return P().current; }
+HGLRC wglGetCurrentContext() { return SB().current; }
 
-void PostQuitMessage(int) {
-    if (Application) Application->Terminate();
-}
+void PostQuitMessage(int) { Application->Terminate(); }

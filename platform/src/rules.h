@@ -1,0 +1,53 @@
+// What the shared side offers the backends: every rule of delivery, ticks,
+// the nested loop and the quit path lives behind these calls, once.
+#pragma once
+
+#include <functional>
+
+#include "Forms.h"
+#include "error_line.h"
+
+class TTimer;
+
+namespace platform {
+
+struct Placement;
+
+// Hands one message to the form's window procedure under the rules: nothing
+// after the loop has ended, no input while a box is open, no size beyond
+// the backend's cap, and what the handler throws is shown. A null form
+// stands for the main form. False when a rule withheld the message.
+bool Deliver(HWND window, TForm* form, TMessage& m);
+
+// One tick of a timer, under the rules: only while it is running and the
+// loop has not ended, and what OnTimer throws is shown.
+void DeliverTick(TTimer* timer);
+
+// Whether a message is input, which a box takes away from every form.
+bool IsInput(unsigned msg);
+
+// The nested loop of a box: handles messages and ticks until `done` is true,
+// the program is asked to quit, or the loop has ended.
+void RunModal(const std::function<bool()>& done);
+
+// Takes a pending quit request into the platform's state (and ends an open
+// box for it); true once the program has been asked to quit.
+bool QuitRequested();
+
+// The quit path, now: the main form's Close once, then the loop ends with
+// `status` as the exit status, also when OnClose refuses.
+void QuitNow(int status);
+
+// For a backend that can never deliver anything more: the loop ends.
+void NothingCanArrive();
+
+// Runs a handler; what it throws is shown as the form library shows it, and
+// what showing it throws goes to standard error. Never throws.
+void Guarded(const std::function<void()>& handler) noexcept;
+
+// Where a window described by `d` goes on a screen of the given size: -1 for
+// Left or Top centres the window on that axis, any other value is taken as
+// it is.
+Placement PlaceWindow(const TFormDescription& d, int screenWidth, int screenHeight);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include <thread>
+
+#include "platform_state.h"
+#include "rules_backend.h"
+#include "win32_internal.h"
+
+namespace rules {
+void Install() { platform::B(); }
+bool HasBoxes() { return true; }
+bool HasWindows() { return true; }
+// Ctrl+Break, on a thread of its own as the system delivers it.
+int RequestQuit() {
+    std::thread([] { win32::OnConsoleControl(CTRL_BREAK_EVENT); }).join();
+    return 128 + 21;
+}
+}  // namespace rules
