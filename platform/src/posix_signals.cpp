@@ -144,6 +144,16 @@ int TakeQuitSignal() {
     return sig ? 128 + sig : 0;
 }
 
+void ForgetQuitSignals() {
+    for (int sig : kQuitSignals) {
+        if (!hasGraceTimer[sig]) continue;
+        const itimerspec off{};
+        timer_settime(graceTimer[sig], 0, &off, nullptr);
+    }
+    pendingSignal.store(0);
+    firstSignal.store(0);
+}
+
 void IgnoreBrokenPipes() {
     struct sigaction old {};
     if (sigaction(SIGPIPE, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) return;

@@ -22,6 +22,10 @@ bool InstallQuitSignals(std::function<void()> wake);
 // 128 plus the number of the first quit signal not yet taken, 0 when none.
 int TakeQuitSignal();
 
+// For a test process that goes on after it has answered a quit signal: the
+// grace period stops, and the next quit signal counts as a first one.
+void ForgetQuitSignals();
+
 // SIGPIPE, unless the program handles it, is ignored: a write to a closed
 // pipe (standard error read by `head`) is then a failed write, not the end
 // of the program.

@@ -38,6 +38,18 @@ bool QuitRequested();
 // `status` as the exit status, also when OnClose refuses.
 void QuitNow(int status);
 
+// Around the main form's OnClose: a quit request taken while it runs (also
+// while a box of its own is open), or pending when it returns, is answered
+// by this close. The loop ends with the request's status, also when OnClose
+// refuses, and OnClose does not run a second time.
+class MainFormClosing {
+public:
+    MainFormClosing();
+    ~MainFormClosing();
+    MainFormClosing(const MainFormClosing&) = delete;
+    MainFormClosing& operator=(const MainFormClosing&) = delete;
+};
+
 // For a backend that can never deliver anything more: the loop ends.
 void NothingCanArrive();
 
