@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<int> frames{0};
+std::atomic<int> sizes{0};  // sizes handed to the program
 
 void DrawQuad() {
     glBegin(GL_QUADS);
@@ -42,13 +43,17 @@ class TFormaPomiarowa : public TProzel {
 public:
     using TProzel::TProzel;
     void RysujScene() override { DrawQuad(); }
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == WM_SIZE) ++sizes;
+        TProzel::WndProc(Message);
+    }
 };
 TFormaPomiarowa* Forma = nullptr;
 
 int Form(int rounds) {
     Application->Initialize();
     Application->CreateForm(Forma);
-    std::thread driver(Drive, rounds, std::ref(frames), [] {});
+    std::thread driver(Drive, rounds, std::ref(frames), std::ref(sizes), [] {});
     Application->Run();
     driver.join();
     Application->DestroyComponents();
@@ -61,14 +66,15 @@ int Plain(int rounds) {
     if (!w || !SDL_GL_CreateContext(w)) return 1;
     SDL_GL_SetSwapInterval(0);
     std::atomic<bool> done{false};
-    std::thread driver(Drive, rounds, std::ref(frames), [&done] { done = true; });
+    std::thread driver(Drive, rounds, std::ref(frames), std::ref(sizes), [&done] { done = true; });
     while (!done) {
         SDL_Event ev;
         bool draw = false;
         if (SDL_WaitEventTimeout(&ev, 100)) {
             do {
-                draw |= ev.type == SDL_WINDOWEVENT &&
-                        (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED);
+                const bool size = ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                sizes += size;
+                draw |= size || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED);
             } while (SDL_PollEvent(&ev));
         }
         if (draw) {

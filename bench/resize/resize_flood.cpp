@@ -24,7 +24,7 @@ double CpuSeconds() {
 }
 }  // namespace
 
-void Drive(int rounds, std::atomic<int>& frames, const std::function<void()>& quit) {
+void Drive(int rounds, std::atomic<int>& frames, std::atomic<int>& sizes, const std::function<void()>& quit) {
     xh::Display d;
     auto w = d.FindWindowByPid(getpid(), 30s);
     if (!w) std::exit(1);
@@ -32,14 +32,14 @@ void Drive(int rounds, std::atomic<int>& frames, const std::function<void()>& qu
     std::vector<double> cpu;
     for (int r = 0; r < rounds; ++r) {
         const double c0 = CpuSeconds();
-        const int f0 = frames;
+        const int f0 = frames, s0 = sizes;
         for (int i = 0; i < 500; ++i)
             XResizeWindow(d.Raw(), *w, static_cast<unsigned>(600 + (i * 7) % 300),
                           static_cast<unsigned>(400 + i % 200));
         XFlush(d.Raw());
         xh::Sleep(2s);
         cpu.push_back(CpuSeconds() - c0);
-        std::printf("  round %d: %.3f s CPU, %d frames\n", r + 1, cpu.back(), frames - f0);
+        std::printf("  round %d: %.3f s CPU, %d frames, %d sizes\n", r + 1, cpu.back(), frames - f0, sizes - s0);
         std::fflush(stdout);
     }
     std::sort(cpu.begin(), cpu.end());

@@ -7,6 +7,6 @@
 
 // From a connection of its own: waits for this process's window, then for
 // each round sends 500 size requests at once and reports the CPU and the
-// frames of the next 2 s; then runs `quit` and asks the window to close.
+// frames and sizes handed over of the next 2 s; then runs `quit` and asks the window to close.
 // Prints "median S" last, the median CPU seconds of a round.
-void Drive(int rounds, std::atomic<int>& frames, const std::function<void()>& quit);
+void Drive(int rounds, std::atomic<int>& frames, std::atomic<int>& sizes, const std::function<void()>& quit);

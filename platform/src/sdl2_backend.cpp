@@ -110,7 +110,7 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const pla
 void Sdl2Backend::DestroyWindow(HWND window) {
     auto* w = static_cast<Sdl2Window*>(window);
     FWindows.erase(w->id);
-    std::erase_if(FQueue, [w](const Queued& q) { return q.window == w; });
+    FQueue.Forget(w);
     SDL_DestroyWindow(w->sdl);
     delete w;
 }

@@ -4,12 +4,12 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 
 #include "sdl2_translate.h"
 #include "sdl2_x11.h"
 #include "standin_backend.h"
+#include "standin_queue.h"
 #include "timer_schedule.h"
 
 struct Sdl2Window : PlatformWindow {
@@ -63,18 +63,16 @@ public:
     void Present(HWND window) override;
 
 private:
-    struct Queued {
-        HWND window;  // null: the main form
-        TMessage message;
-    };
-    // An event's messages, queued to be handed over one at a time.
-    void Translate(const SDL_Event& ev);
+    // An event's messages, queued to be handed over one at a time; true
+    // for a wake-up.
+    bool Translate(const SDL_Event& ev);
     bool DeliverQueued();
     bool PollReady();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
-    std::deque<Queued> FQueue;
+    platform::MessageQueue FQueue;
     bool FTickedLast = false;  // the last thing handed over was a tick
+    bool FWoken = false;       // this turn has read a wake-up
     platform::ScheduledTimers FTimers;
 
     std::map<std::uint32_t, Sdl2Window*> FWindows;
