@@ -162,6 +162,23 @@ void QuitNow(int status) {
     Application->Terminate();
 }
 
+void WindowLost(HWND, TForm* form) {
+    TForm* main = Application->MainForm();
+    if (!form) form = main;
+    ErrorLine("%s was destroyed by another program", form == main ? "the main window" : "a window");
+    if (form != main) {
+        if (form) Guarded([form] { form->Close(); });
+        return;
+    }
+    State& p = P();
+    if (!p.quitStatus) p.quitStatus = 1;
+    // An open box ends first; the loop then takes the quit path.
+    if (p.boxOpen)
+        B().EndBox();
+    else
+        QuitNow(p.quitStatus);
+}
+
 void NothingCanArrive() { Application->Terminate(); }
 
 }  // namespace platform

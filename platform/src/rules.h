@@ -50,6 +50,12 @@ public:
     MainFormClosing& operator=(const MainFormClosing&) = delete;
 };
 
+// A window that another program destroyed: said once; its form takes the
+// close path, and the main form's loss ends the program with status 1
+// (OnClose once, then the destructors), as when the X server is lost. The
+// backend draws nothing into it again.
+void WindowLost(HWND window, TForm* form);
+
 // For a backend that can never deliver anything more: the loop ends.
 void NothingCanArrive();
 

@@ -49,12 +49,13 @@ Sdl2Backend::Sdl2Backend() {
     InstallX11Handlers();
     RequestSurfaceFormat();
     // Root window events arrive as SDL_SYSWMEVENTs; of those only the
-    // root's size changes are queued, so input is not doubled.
+    // root's size changes and the end of a window of ours are queued, so
+    // input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(
         [](void*, SDL_Event* ev) -> int {
             int w = 0, h = 0;
-            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h);
+            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) || X11NoteDestroyed(ev->syswm.msg);
         },
         nullptr);
     FUsable = posix::InstallQuitSignals([this] { Wake(); });
@@ -88,6 +89,8 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const pla
     }
     auto* pw = new Sdl2Window;
     pw->sdl = sw;
+    pw->xid = X11WindowId(sw);
+    X11Own(pw->xid);
     pw->id = SDL_GetWindowID(sw);
     pw->form = form;
     pw->dc.window = pw;
@@ -111,7 +114,9 @@ void Sdl2Backend::DestroyWindow(HWND window) {
     auto* w = static_cast<Sdl2Window*>(window);
     FWindows.erase(w->id);
     FQueue.Forget(w);
+    if (w->lost) X11BeforeDestroyingLost(w->sdl);
     SDL_DestroyWindow(w->sdl);
+    X11Disown(w->xid);
     delete w;
 }
 

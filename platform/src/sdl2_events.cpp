@@ -48,7 +48,20 @@ bool Sdl2Backend::DeliverQueued() {
 // Ticks and messages take turns: a flood of input cannot hold the timers
 // back, and ticks that take longer than their interval cannot hold input
 // back.
+void Sdl2Backend::LoseWindows() {
+    for (unsigned long xid : X11TakeLost()) {
+        for (auto& [id, w] : FWindows) {
+            if (w->xid != xid || w->lost) continue;
+            w->lost = true;
+            FQueue.Forget(w);
+            platform::WindowLost(w, w->form);
+            break;
+        }
+    }
+}
+
 bool Sdl2Backend::Pump(int timeoutMs) {
+    LoseWindows();
     const bool messageFirst = FTickedLast;
     FTickedLast = false;
     FWoken = false;
@@ -64,6 +77,7 @@ bool Sdl2Backend::Pump(int timeoutMs) {
     const int wait = FTimers.WaitMs(timeoutMs);
     SDL_Event ev;
     if (wait != 0 && (wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait))) FWoken = Translate(ev);
+    LoseWindows();
     if (!FWoken && FQueue.FrontMayBeSuperseded()) PollReady();
     if (DeliverQueued()) return true;
     FTickedLast = FTimers.DeliverDue();

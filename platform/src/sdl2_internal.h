@@ -14,6 +14,7 @@
 
 struct Sdl2Window : PlatformWindow {
     SDL_Window* sdl = nullptr;
+    unsigned long xid = 0;  // its X window, 0 when not on X11
 };
 
 struct Sdl2GLContext : PlatformGLContext {
@@ -68,6 +69,8 @@ private:
     bool Translate(const SDL_Event& ev);
     bool DeliverQueued();
     bool PollReady();
+    // Hands the windows found gone to the shared side.
+    void LoseWindows();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
     platform::MessageQueue FQueue;

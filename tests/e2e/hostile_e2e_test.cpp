@@ -1,7 +1,8 @@
 // The demo as a hostile environment and an unlucky user meet it: its boxes
 // where it cannot run itself again, with SIGCHLD ignored and with a box
 // process killed; its box texts in the process table; quit signals while it
-// cannot answer; no thread to be had; standard error on a pipe nobody reads.
+// cannot answer; no thread to be had; standard error on a pipe nobody reads;
+// its window destroyed by another client.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "xharness.h"
 
 // After gtest: Xlib's macros would break its headers.
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -127,14 +129,14 @@ protected:
         p = xh::Spawn(program, args, dir.string(), env);
     }
     // What runs below the program now, remembered for the end.
-    std::set<pid_t> Below() {
+    std::set<pid_t> Offspring() {
         const auto now = xh::Descendants(p.Pid());
         seen.insert(now.begin(), now.end());
         return now;
     }
     std::optional<xh::XWindow> Box(const std::string& title = "prozel") {
         auto box = d->FindWindowByTitle(title, kStart);
-        Below();
+        Offspring();
         return box;
     }
     // Return in the box; true once it is gone.
@@ -160,7 +162,7 @@ protected:
         }
     }
     void EndWithSigterm() {
-        Below();
+        Offspring();
         p.Signal(SIGTERM);
         const auto code = p.WaitExit(kEnd);
         ASSERT_TRUE(code) << "SIGTERM did not end it";
@@ -178,7 +180,7 @@ TEST_F(Hostile, NoBoxTextIsOnAnyCommandLine) {
     Start(PROZEL_DEMO);
     auto box = Box();
     ASSERT_TRUE(box) << p.Stderr();
-    const auto below = Below();
+    const auto below = Offspring();
     ASSERT_FALSE(below.empty());
     const auto lines = xh::CommandLines();
     for (const auto& [pid, cmd] : lines) {
@@ -246,7 +248,7 @@ TEST_F(Hostile, AKilledBoxProcessTakesItsWholeGroupWithIt) {
     Start(PROZEL_DEMO);
     auto first = Box();
     ASSERT_TRUE(first) << p.Stderr();
-    const auto group = Below();
+    const auto group = Offspring();
     pid_t boxProcess = 0;
     for (pid_t b : group)
         if (ParentOf(b) == p.Pid()) boxProcess = b;
@@ -397,6 +399,50 @@ TEST_F(Hostile, StandardErrorOnAPipeWhoseReaderHasQuitIsOnlyAFailedWrite) {
     EXPECT_NE(p.Stdout().find("texture \"tekstura1.bmp\""), std::string::npos) << p.Stdout();
     EXPECT_NE(p.Stdout().find("demo 0\n"), std::string::npos) << p.Stdout();
     ExpectNothingLeft();
+}
+
+TEST_F(Hostile, AWindowDestroyedByAnotherClientEndsTheProgramThroughItsClosePath) {
+    ASSERT_TRUE(xh::WriteTextures(dir, xh::kPrimaryTextures));
+    const struct {
+        const char* program;
+        std::vector<std::string> args;
+        const char* closes;  // what its close path prints
+    } cases[] = {
+        {PROZEL_DEMO, {}, ""},
+        {FORMA_PROBNA, {"rzuca"}, "OnClose 1\nkoniec\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Start(c.program, c.args);
+        auto w = d->FindWindowByPid(p.Pid(), kStart);
+        ASSERT_TRUE(w) << p.Stderr();
+        // Drawing, and, for the throwing form, its box open.
+        xh::Sleep(500ms);
+        Offspring();
+        // What xdotool windowclose does.
+        XDestroyWindow(d->Raw(), *w);
+        d->Sync();
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto code = p.WaitExit(kEnd);
+        const double took = Since(t0);
+        ASSERT_TRUE(code) << "it did not end";
+        std::printf("%s: ended %.3f s after its window was destroyed\n", c.program, took);
+        EXPECT_LE(took, kGrace);
+        EXPECT_EQ(*code, 1) << p.Stderr();
+        const std::string err = p.Stderr();
+        const std::string line = "prozel: the main window was destroyed by another program\n";
+        const auto at = err.find(line);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said twice\n" << err;
+        EXPECT_EQ(err.find("X error"), std::string::npos) << err;
+        if (*c.closes) {
+            const std::string out = p.Stdout();
+            EXPECT_NE(out.find(c.closes), std::string::npos) << out;
+            EXPECT_EQ(out.find("OnClose 2"), std::string::npos) << out;
+        }
+        ExpectNothingLeft();
+        seen.clear();
+    }
 }
 
 }  // namespace
