@@ -13,11 +13,12 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include "error_line.h"
 
 extern char** environ;
 
@@ -56,8 +57,7 @@ void Report(const std::string& why) {
     std::lock_guard<std::mutex> lock(m);
     if (why == last) return;
     last = why;
-    std::fprintf(stderr, "prozel: no box can be shown: %s\n", why.c_str());
-    std::fflush(stderr);
+    platform::ErrorLine("no box can be shown: %s", why.c_str());
 }
 
 std::string Errno(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }

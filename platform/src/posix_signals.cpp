@@ -13,10 +13,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "error_line.h"
 
 namespace posix {
 namespace {
@@ -107,13 +108,13 @@ bool InstallQuitSignals(std::function<void()> wake) {
     if (installed >= 0) return installed;
     installed = 0;
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        std::fprintf(stderr, "prozel: cannot start: no pipe to watch for quit signals: %s\n", std::strerror(errno));
+        platform::ErrorLine("cannot start: no pipe to watch for quit signals: %s", std::strerror(errno));
         return false;
     }
     try {
         watcher = new std::thread([fd = wakePipe[0], wake = std::move(wake)] { Watch(fd, wake); });
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "prozel: cannot start: no thread to watch for quit signals: %s\n", e.what());
+        platform::ErrorLine("cannot start: no thread to watch for quit signals: %s", e.what());
         close(wakePipe[0]);
         close(wakePipe[1]);
         wakePipe[0] = wakePipe[1] = -1;
