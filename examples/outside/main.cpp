@@ -12,8 +12,10 @@
 #include <X11/Xlib.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 static_assert(PROZEL_VERSION_MAJOR == 1);
 
@@ -55,10 +57,71 @@ public:
 
 TPiramida* Piramida = nullptr;
 
+// Three questions whose answers are the form library's on every platform:
+// does a timer with Interval 0 tick; does a box hook that throws while a
+// handler's exception is shown end the loop; does a second timer due
+// together with one that calls Terminate still tick.
+void Tabela() {
+    int zero = 0, zegar = 0;
+    {
+        TTimer bezInterwalu(nullptr);
+        bezInterwalu.SetInterval(0);
+        bezInterwalu.OnTimer = [&](TObject*) { ++zero; };
+        TTimer odliczanie(nullptr);
+        odliczanie.SetInterval(10);
+        odliczanie.OnTimer = [&](TObject*) {
+            if (++zegar == 10) Application->Terminate();
+        };
+        while (Application->HandleMessage()) {
+        }
+        Application->ResetTerminated();
+    }
+    bool uciekl = false;
+    {
+        SetModalBoxHook([](const std::string&, const std::string&) { throw Exception("hak"); });
+        int takty = 0;
+        TTimer zly(nullptr);
+        zly.SetInterval(10);
+        zly.OnTimer = [&](TObject*) {
+            if (++takty == 1) throw Exception("zły takt");
+            if (takty == 3) Application->Terminate();
+        };
+        try {
+            while (Application->HandleMessage()) {
+            }
+        } catch (...) {
+            uciekl = true;
+        }
+        SetModalBoxHook({});
+        Application->ResetTerminated();
+    }
+    int razem = 0;
+    {
+        TTimer a(nullptr), b(nullptr);
+        for (TTimer* t : {&a, &b}) {
+            t->SetInterval(20);
+            t->OnTimer = [&](TObject*) {
+                ++razem;
+                Application->Terminate();
+            };
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        while (Application->HandleMessage()) {
+        }
+        Application->ResetTerminated();
+    }
+    std::printf("Interval 0: %d ticks\nthrowing hook: %s\nafter Terminate: %d tick%s\n", zero,
+                uciekl ? "the exception escaped" : "the loop went on", razem, razem == 1 ? "" : "s");
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     // Without a window: what the package reports about itself and the display.
     if (lpCmdLine && std::strcmp(lpCmdLine, "--info") == 0) {
         std::printf("Prozel %s, screens: %d\n", PROZEL_VERSION_STRING, LiczbaEkranow());
+        return 0;
+    }
+    if (lpCmdLine && std::strcmp(lpCmdLine, "--table") == 0) {
+        Tabela();
         return 0;
     }
     // With --close, the form closes itself once a few frames are drawn.

@@ -5,13 +5,10 @@
 #include <cstdint>
 
 #ifdef _WIN32
-// On Windows these are the system's own handles, structures and calls.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+// On Windows these are the system's own handles, structures and calls,
+// from <windows.h> as the program would include it itself: this header
+// defines nothing that changes what it declares, so the order of the two
+// does not matter.
 #include <windows.h>
 // The form library's MessageBox (Dialogs.h) takes UTF-8 strings; the system's
 // stays reachable as MessageBoxW, and CreateWindowExW stays as it is.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "demo_fixture.h"
 #include "xharness.h"
@@ -95,7 +96,15 @@ protected:
         std::filesystem::remove(trace);
         setenv("PROZEL_GL_TRACE", trace.c_str(), 1);
         setenv("LD_PRELOAD", PROZEL_GL_TRACE_LIB, 1);
+        // In a sanitizer build the trace comes before the sanitizer's runtime.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string saved = asan ? asan : "";
+        setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
         Demo::SetUp();
+        if (asan)
+            setenv("ASAN_OPTIONS", saved.c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
         unsetenv("LD_PRELOAD");
         unsetenv("PROZEL_GL_TRACE");
     }

@@ -117,6 +117,14 @@ for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
   out=$(env -u DISPLAY "$exe" --info) || fail "$exe --info"
   [ "$out" = "Prozel 1.1, screens: -1" ] || fail "$exe --info printed '$out'"
 done
+# The form library's answers, with no display and on SDL's dummy driver.
+table=$'Interval 0: 0 ticks\nthrowing hook: the loop went on\nafter Terminate: 1 tick'
+for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$exe" --table 2>/dev/null) || fail "$exe --table without a display"
+  [ "$out" = "$table" ] || fail "$exe --table without a display printed '$out'"
+  out=$(env -u DISPLAY SDL_VIDEODRIVER=dummy "$exe" --table 2>/dev/null) || fail "$exe --table on the dummy driver"
+  [ "$out" = "$table" ] || fail "$exe --table on the dummy driver printed '$out'"
+done
 # The loader from its own library reads an installed texture.
 "$work/pkg-loader" "$prefix/share/prozel/tekstura1.bmp" || fail "the loader did not read tekstura1.bmp"
 if "$work/pkg-loader" "$work/missing.bmp"; then fail "the loader read a missing file"; fi

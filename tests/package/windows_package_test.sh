@@ -2,8 +2,8 @@
 # The Windows install as a Windows program outside this repository uses it:
 # installs the cross build into a fresh prefix, cross-builds the outside
 # example against it with find_package(Prozel) (only CMAKE_PREFIX_PATH says
-# where), and runs it under Wine: its report, then a window that draws and
-# closes itself.
+# where), and runs it under Wine: its report, the form library's answers to
+# three questions of the loop, then a window that draws and closes itself.
 #   windows_package_test.sh WIN_BUILD_DIR SOURCE_DIR WINE_RUN
 set -euo pipefail
 win=$1
@@ -39,6 +39,9 @@ flags=$work/build/CMakeFiles/prozel-outside.dir/flags.make
 exe=$work/build/prozel-outside.exe
 out=$("$wine_run" "$exe" --info 2>"$work/info.err" | tr -d '\r') || { cat "$work/info.err" >&2; fail "$exe --info"; }
 [ "$out" = "Prozel 1.1, screens: 1" ] || fail "--info printed '$out'"
+out=$("$wine_run" "$exe" --table 2>"$work/table.err" | tr -d '\r') || { cat "$work/table.err" >&2; fail "$exe --table"; }
+[ "$out" = $'Interval 0: 0 ticks\nthrowing hook: the loop went on\nafter Terminate: 1 tick' ] ||
+  fail "--table printed '$out'"
 out=$(timeout 120 "$wine_run" "$exe" --close 2>"$work/close.err" | tr -d '\r') || {
   cat "$work/close.err" >&2
   fail "$exe --close"

@@ -93,6 +93,21 @@ TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
     EXPECT_EQ(repeats, 3u) << during;
 }
 
+// Modal to the program: a box without an owner is owned by the main form
+// while that is on the screen.
+TEST_F(Shared, ABoxWithoutAnOwnerIsOwnedByTheMainFormOnTheScreen) {
+    fake->whileOpen = [] { return BoxOutcome::Closed; };
+    ShowMessage("bez formy");
+    TZapisujaca* f = MainForm();
+    ShowMessage("ukryta");
+    f->Show();
+    ShowMessage("widoczna");
+    MessageBox(nullptr, "bez właściciela", "T", MB_OK);
+    TZapisujaca other(nullptr);
+    MessageBox(other.Handle(), "z właścicielem", "T", MB_OK);
+    EXPECT_EQ(fake->owners, (std::vector<HWND>{nullptr, nullptr, f->Handle(), f->Handle(), other.Handle()}));
+}
+
 TEST_F(Shared, ABoxThatCannotBeShownPutsItsTextOnStandardError) {
     fake->whileOpen = []() { return BoxOutcome::NotShown; };
     CaptureStderr();
