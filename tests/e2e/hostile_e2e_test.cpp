@@ -36,6 +36,14 @@ constexpr auto kEnd = 10s;
 constexpr double kAtOnce = 1.0;
 constexpr double kGrace = 2.0;
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime reads /proc and more address space than a limit
+// the tests set leaves.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 const std::string kMissing1 = "Brak pliku tekstury tekstura1.bmp";
 
 double Since(std::chrono::steady_clock::time_point t0) {
@@ -206,7 +214,7 @@ TEST_F(Hostile, ABoxShowsWhereTheProgramCannotRunItselfAgain) {
         {"started through the dynamic loader", fs::exists(loader), loader, {PROZEL_DEMO}},
         // An empty file system over /proc, in a mount namespace of its own.
         {"without /proc",
-         canHideProc,
+         canHideProc && !kSanitized,
          "unshare",
          {"-r", "-m", "sh", "-c", "mount -t tmpfs none /proc && [ ! -e /proc/self ] && exec \"$0\"", PROZEL_DEMO}},
     };
@@ -355,11 +363,9 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         EXPECT_NE(p.Stderr().find("no thread"), std::string::npos) << p.Stderr();
         ExpectNothingLeft();
     }
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizer's shadow memory alone is more address space than that.
-    std::printf("not tried here: ulimit -v 900000 under AddressSanitizer\n");
-#else
-    {
+    if (kSanitized) {
+        std::printf("not tried here: ulimit -v 900000 under AddressSanitizer\n");
+    } else {
         // 900 MB of address space: too little for the GL driver's threads
         // and a box's thread. No abort: what cannot be shown is written out.
         SCOPED_TRACE("ulimit -v 900000");
@@ -378,7 +384,6 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         std::printf("ulimit -v 900000: %d boxes shown\n%s", answered, p.Stderr().c_str());
         EndWithSigterm();
     }
-#endif
 }
 
 TEST_F(Hostile, StandardErrorOnAPipeWhoseReaderHasQuitIsOnlyAFailedWrite) {
