@@ -1,6 +1,7 @@
 // The program entry: the command line, the folder the textures are read
 // from, then the application.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -123,6 +124,17 @@ bool UstawKatalogTekstur(const std::string& folder) {
     if (!dane.empty() && MaTekstury(dane)) fs::current_path(dane, ec);
     return true;
 }
+// Shows an exception that ended the start-up the way the application shows
+// any; when even that cannot be had (no memory for the text), its text goes
+// to standard error.
+void PokazWyjatek(const char* tekst) {
+    try {
+        Exception E(tekst);
+        Application->ShowException(&E);
+    } catch (...) {
+        std::fprintf(stderr, "prozel-demo: %s\n", tekst);
+    }
+}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
@@ -159,19 +171,21 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     }
     if (!UstawKatalogTekstur(folder)) return 1;
 
+    // A failed start-up is shown with its reason and ends with status 1. An
+    // exception of no known class has no text to show.
     try {
-        try {
-            Application->Initialize();
-            Application->CreateForm(Form1);
-            Application->Run();
-        } catch (Exception&) {
-            throw;
-        } catch (...) {
-            // Anything outside the Exception family is shown without its content.
-            throw Exception("");
-        }
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->Run();
     } catch (Exception& E) {
-        Application->ShowException(&E);
+        PokazWyjatek(E.Message.c_str());
+        return 1;
+    } catch (std::exception& e) {
+        PokazWyjatek(e.what());
+        return 1;
+    } catch (...) {
+        PokazWyjatek("");
+        return 1;
     }
     return 0;
 }

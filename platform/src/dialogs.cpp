@@ -2,6 +2,7 @@
 // the owner, and standard error when no box can be shown. The backend only
 // shows a box.
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "Dialogs.h"
@@ -18,12 +19,21 @@ void BoxToStandardError(const std::string& title, const std::string& text) {
 
 void SetModalBoxHook(TModalBoxHook hook) { platform::P().boxHook = std::move(hook); }
 
-int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type) {
+// Never throws: a box that fails in any way (the hook throws, no thread or
+// memory to be had) is a box not shown.
+int MessageBox(HWND owner, const std::string& text, const std::string& title, unsigned type) try {
     using namespace platform;
     State& p = P();
     if (p.boxHook) {
-        // The hook's own failure is the caller's, as a box's would be.
-        p.boxHook(title, text);
+        try {
+            p.boxHook(title, text);
+        } catch (std::exception& e) {
+            ErrorLine("the box hook failed: %s", e.what());
+            BoxToStandardError(title, text);
+        } catch (...) {
+            ErrorLine("the box hook failed");
+            BoxToStandardError(title, text);
+        }
         return IDOK;
     }
     // One box at a time: whatever asks for another while one is open (a
@@ -46,13 +56,17 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
     try {
         outcome = B().ShowBox(owner, title, text, type);
     } catch (...) {
-        p.boxOpen = false;
-        throw;
+        outcome = BoxOutcome::NotShown;
     }
     p.boxOpen = false;
     // A box the program's end took down was seen; one never shown goes out.
     if (outcome == BoxOutcome::NotShown && !QuitRequested()) BoxToStandardError(title, text);
     return IDOK;
+} catch (...) {
+    platform::BoxToStandardError(title, text);
+    return IDOK;
 }
 
-void ShowMessage(const std::string& text) { MessageBox(nullptr, text, Application->Title, MB_OK); }
+void ShowMessage(const std::string& text) try { MessageBox(nullptr, text, Application->Title, MB_OK); } catch (...) {
+    platform::BoxToStandardError(Application->Title, text);
+}

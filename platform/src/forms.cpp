@@ -3,6 +3,7 @@
 // messages a form reads, placement; windows are made, captioned, sized and
 // shown through the backend.
 #include <cstring>
+#include <optional>
 
 #include "Dialogs.h"
 #include "ExtCtrls.h"
@@ -90,7 +91,11 @@ void TForm::Hide() {
 
 void TForm::Close() {
     TCloseAction action = caHide;
-    if (OnClose) OnClose(this, action);
+    if (OnClose) {
+        std::optional<platform::MainFormClosing> closing;
+        if (Application->MainForm() == this) closing.emplace();
+        OnClose(this, action);
+    }
     if (action == caNone) return;
     if (Application->MainForm() == this) {
         Application->Terminate();

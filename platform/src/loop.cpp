@@ -133,14 +133,50 @@ void RunModal(const std::function<bool()>& done) {
     }
 }
 
+namespace {
+// The quit request has had its close: the loop ends with its status.
+void EndForQuit() {
+    State& p = P();
+    p.quitClosing = true;
+    Application->ExitCode = p.quitStatus;
+    Application->Terminate();
+}
+}  // namespace
+
+MainFormClosing::MainFormClosing() { ++P().mainClosing; }
+
+MainFormClosing::~MainFormClosing() {
+    State& p = P();
+    if (--p.mainClosing == 0 && QuitRequested()) EndForQuit();
+}
+
 void QuitNow(int status) {
     State& p = P();
     if (p.quitClosing) return;
-    p.quitClosing = true;
     p.quitStatus = status;
+    // The close that runs now answers it once it has finished.
+    if (p.mainClosing > 0) return;
+    p.quitClosing = true;
     if (TForm* main = Application->MainForm()) Guarded([main] { main->Close(); });
     Application->ExitCode = status;
     Application->Terminate();
+}
+
+void WindowLost(HWND, TForm* form) {
+    TForm* main = Application->MainForm();
+    if (!form) form = main;
+    ErrorLine("%s was destroyed by another program", form == main ? "the main window" : "a window");
+    if (form != main) {
+        if (form) Guarded([form] { form->Close(); });
+        return;
+    }
+    State& p = P();
+    if (!p.quitStatus) p.quitStatus = 1;
+    // An open box ends first; the loop then takes the quit path.
+    if (p.boxOpen)
+        B().EndBox();
+    else
+        QuitNow(p.quitStatus);
 }
 
 void NothingCanArrive() { Application->Terminate(); }

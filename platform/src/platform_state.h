@@ -21,6 +21,7 @@ struct State {
     bool boxOpen = false;  // one box at a time; input is withheld meanwhile
     int quitStatus = 0;    // exit status of a quit request taken, 0: none
     bool quitClosing = false;
+    int mainClosing = 0;  // the main form's OnClose is running
 };
 
 State& P();

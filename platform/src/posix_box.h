@@ -1,24 +1,53 @@
-// Box processes: the program itself, started again in its box mode, so that
-// nothing runs between fork and exec and the box has a process of its own.
+// Box processes: each box is shown by the helper program prozel-box, which
+// the program starts as the leader of a process group of its own and hands
+// the request through a descriptor. Nothing of the box is on any command
+// line, and no argument of the program means anything to the library.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "posix_box_request.h"
+
 namespace posix {
 
-// Starts the box process with these arguments after the mode marker, as the
-// leader of a process group of its own (end it with kill(-pid, ...)); -1
-// when it cannot be started. Nothing but the kernel runs between its fork
-// and its exec. It ends when the program ends, by whatever path.
-pid_t SpawnBoxProcess(const std::vector<std::string>& args);
+// One running box process. Once it has ended, for whatever reason, its whole
+// process group is ended too; so is everything of it when the object goes.
+class BoxProcess {
+public:
+    // Starts the box; `ended` runs on another thread once it has ended. Null
+    // when it cannot be started, the reason written to standard error (once
+    // for each reason in a row).
+    static std::unique_ptr<BoxProcess> Start(const BoxRequest& request, std::function<void()> ended);
+    ~BoxProcess();
+    BoxProcess(const BoxProcess&) = delete;
+    BoxProcess& operator=(const BoxProcess&) = delete;
+
+    bool Ended() const;
+    // Ends the box and its group now, as when the program is asked to quit.
+    void End();
+    // Waits for the end and takes the process down; true only when it ended
+    // of itself with status 0, that is, the user closed the box. A process
+    // whose status cannot be had (SIGCHLD ignored, or reaped by another
+    // handler) counts as a box not shown.
+    bool Finish();
+
+    struct Waiter;
+
+private:
+    explicit BoxProcess(std::shared_ptr<Waiter> waiter);
+    std::shared_ptr<Waiter> FWaiter;
+    bool FFinished = false;
+    bool FClosed = false;
+};
+
+// Where the helper is looked for, in order: beside the shared platform
+// library, under the program's own prefix, in the build tree, in the
+// configured install prefix.
+std::vector<std::string> BoxHelperCandidates();
 
 }  // namespace posix
-
-namespace sdl2 {
-// The box mode's work, in the started process: shows the box the arguments
-// describe; its result is the process's exit status (0: closed by the user).
-int RunBoxProcess(int argc, char** argv);
-}  // namespace sdl2

@@ -1,17 +1,34 @@
-// Quit signals (SIGINT, SIGTERM, SIGHUP) as requests the message loop can
-// honour at any time, also while a box is open.
+// Quit signals (SIGINT, SIGTERM, SIGHUP) as requests the message loop
+// honours at any time, also while a box is open, and an end that never
+// depends on the loop: a second quit signal, or the first left two seconds
+// without the program having ended, ends the process at once with status
+// 128 + the signal's number.
 #pragma once
 
 #include <functional>
 
 namespace posix {
 
+// How long the program has to end after the first quit signal.
+constexpr int kQuitGraceMs = 2000;
+
 // Catches the quit signals that have their default disposition (one the
-// program ignores or handles stays as it is); `wake` runs on a watcher thread after each, to end the
-// loop's wait.
-void InstallQuitSignals(std::function<void()> wake);
+// program ignores or handles stays as it is); `wake` runs on a watcher
+// thread after the first, to end the loop's wait. False, with the reason on
+// standard error and nothing installed, when no thread can be had: a
+// program that cannot make one thread cannot run its GL driver either.
+bool InstallQuitSignals(std::function<void()> wake);
 
 // 128 plus the number of the first quit signal not yet taken, 0 when none.
 int TakeQuitSignal();
+
+// For a test process that goes on after it has answered a quit signal: the
+// grace period stops, and the next quit signal counts as a first one.
+void ForgetQuitSignals();
+
+// SIGPIPE, unless the program handles it, is ignored: a write to a closed
+// pipe (standard error read by `head`) is then a failed write, not the end
+// of the program.
+void IgnoreBrokenPipes();
 
 }  // namespace posix

@@ -38,6 +38,24 @@ bool QuitRequested();
 // `status` as the exit status, also when OnClose refuses.
 void QuitNow(int status);
 
+// Around the main form's OnClose: a quit request taken while it runs (also
+// while a box of its own is open), or pending when it returns, is answered
+// by this close. The loop ends with the request's status, also when OnClose
+// refuses, and OnClose does not run a second time.
+class MainFormClosing {
+public:
+    MainFormClosing();
+    ~MainFormClosing();
+    MainFormClosing(const MainFormClosing&) = delete;
+    MainFormClosing& operator=(const MainFormClosing&) = delete;
+};
+
+// A window that another program destroyed: said once; its form takes the
+// close path, and the main form's loss ends the program with status 1
+// (OnClose once, then the destructors), as when the X server is lost. The
+// backend draws nothing into it again.
+void WindowLost(HWND window, TForm* form);
+
 // For a backend that can never deliver anything more: the loop ends.
 void NothingCanArrive();
 

@@ -49,15 +49,16 @@ Sdl2Backend::Sdl2Backend() {
     InstallX11Handlers();
     RequestSurfaceFormat();
     // Root window events arrive as SDL_SYSWMEVENTs; of those only the
-    // root's size changes are queued, so input is not doubled.
+    // root's size changes and the end of a window of ours are queued, so
+    // input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(
         [](void*, SDL_Event* ev) -> int {
             int w = 0, h = 0;
-            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h);
+            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) || X11NoteDestroyed(ev->syswm.msg);
         },
         nullptr);
-    posix::InstallQuitSignals([this] { Wake(); });
+    FUsable = posix::InstallQuitSignals([this] { Wake(); });
 }
 
 // Windows
@@ -88,6 +89,8 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const pla
     }
     auto* pw = new Sdl2Window;
     pw->sdl = sw;
+    pw->xid = X11WindowId(sw);
+    X11Own(pw->xid);
     pw->id = SDL_GetWindowID(sw);
     pw->form = form;
     pw->dc.window = pw;
@@ -110,8 +113,10 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const pla
 void Sdl2Backend::DestroyWindow(HWND window) {
     auto* w = static_cast<Sdl2Window*>(window);
     FWindows.erase(w->id);
-    std::erase_if(FQueue, [w](const Queued& q) { return q.window == w; });
+    FQueue.Forget(w);
+    if (w->lost) X11BeforeDestroyingLost(w->sdl);
     SDL_DestroyWindow(w->sdl);
+    X11Disown(w->xid);
     delete w;
 }
 
@@ -209,6 +214,8 @@ int Sdl2Backend::ScreenHeight() {
 namespace platform {
 
 std::unique_ptr<Backend> CreateSdl2Backend() {
+    // Before the first reason line, with or without a display.
+    posix::IgnoreBrokenPipes();
     // A click that focuses the window is also a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -232,7 +239,12 @@ std::unique_ptr<Backend> CreateSdl2Backend() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    return std::make_unique<sdl2::Sdl2Backend>();
+    auto backend = std::make_unique<sdl2::Sdl2Backend>();
+    if (!backend->Usable()) {
+        backend.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return backend;
 }
 
 }  // namespace platform

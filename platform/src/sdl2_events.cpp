@@ -8,15 +8,15 @@
 
 namespace sdl2 {
 
-void Sdl2Backend::Translate(const SDL_Event& ev) {
-    if (ev.type == FWakeEvent) return;
+bool Sdl2Backend::Translate(const SDL_Event& ev) {
+    if (ev.type == FWakeEvent) return true;
     if (ev.type == SDL_SYSWMEVENT) {
         int w = 0, h = 0;
         if (X11RootResized(ev.syswm.msg, w, h)) {
             FScreenWidth = w;
             FScreenHeight = h;
         }
-        return;
+        return false;
     }
     TranslateEnv env;
     env.modifiers = SDL_GetModState();
@@ -33,14 +33,14 @@ void Sdl2Backend::Translate(const SDL_Event& ev) {
             target = WindowOfId(r.windowId);
             if (!target) continue;  // a window already gone
         }
-        FQueue.push_back({target, r.message});
+        FQueue.Push(target, r.message);
     }
+    return false;
 }
 
 bool Sdl2Backend::DeliverQueued() {
-    if (FQueue.empty()) return false;
-    Queued q = FQueue.front();
-    FQueue.pop_front();
+    platform::MessageQueue::Entry q;
+    if (!FQueue.Take(q)) return false;
     platform::Deliver(q.window, q.window ? q.window->form : nullptr, q.message);
     return true;
 }
@@ -48,31 +48,58 @@ bool Sdl2Backend::DeliverQueued() {
 // Ticks and messages take turns: a flood of input cannot hold the timers
 // back, and ticks that take longer than their interval cannot hold input
 // back.
+void Sdl2Backend::LoseWindows() {
+    for (unsigned long xid : X11TakeLost()) {
+        for (auto& [id, w] : FWindows) {
+            if (w->xid != xid || w->lost) continue;
+            w->lost = true;
+            FQueue.Forget(w);
+            platform::WindowLost(w, w->form);
+            break;
+        }
+    }
+}
+
 bool Sdl2Backend::Pump(int timeoutMs) {
+    LoseWindows();
     const bool messageFirst = FTickedLast;
     FTickedLast = false;
+    FWoken = false;
     if (messageFirst && PollReady() && DeliverQueued()) return true;
     if (FTimers.DeliverDue()) {
         FTickedLast = true;
         return true;
     }
     if (PollReady() && DeliverQueued()) return true;
+    // Woken (a box has ended, a quit signal came): the caller looks at why
+    // before more input is read or waited for.
+    if (FWoken) return false;
     const int wait = FTimers.WaitMs(timeoutMs);
     SDL_Event ev;
-    if (wait != 0 && (wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait))) Translate(ev);
+    if (wait != 0 && (wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait))) FWoken = Translate(ev);
+    LoseWindows();
+    if (!FWoken && FQueue.FrontMayBeSuperseded()) PollReady();
     if (DeliverQueued()) return true;
     FTickedLast = FTimers.DeliverDue();
     return FTickedLast;
 }
 
-// Translates ready events until one yields a message; false when none does.
+// Translates the events that are ready when no message waits, or when the
+// next one may be superseded by a later one (a flood of resizes): all that
+// SDL holds, which it bounds itself, up to a wake-up. False when no message
+// waits.
 bool Sdl2Backend::PollReady() {
+    constexpr std::size_t kBatch = 65535;
+    if (!FQueue.Empty() && !FQueue.FrontMayBeSuperseded()) return true;
+    SDL_PumpEvents();
     SDL_Event ev;
-    while (FQueue.empty() && SDL_PollEvent(&ev)) Translate(ev);
-    return !FQueue.empty();
+    while (!FWoken && FQueue.Size() < kBatch &&
+           SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        FWoken = Translate(ev);
+    return !FQueue.Empty();
 }
 
-void Sdl2Backend::Post(HWND window, const TMessage& m) { FQueue.push_back({window, m}); }
+void Sdl2Backend::Post(HWND window, const TMessage& m) { FQueue.Push(window, m); }
 
 void Sdl2Backend::Wake() {
     SDL_Event ev{};

@@ -4,16 +4,17 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <map>
 
 #include "sdl2_translate.h"
 #include "sdl2_x11.h"
 #include "standin_backend.h"
+#include "standin_queue.h"
 #include "timer_schedule.h"
 
 struct Sdl2Window : PlatformWindow {
     SDL_Window* sdl = nullptr;
+    unsigned long xid = 0;  // its X window, 0 when not on X11
 };
 
 struct Sdl2GLContext : PlatformGLContext {
@@ -25,6 +26,8 @@ namespace sdl2 {
 class Sdl2Backend final : public platform::StandInBackend {
 public:
     Sdl2Backend();
+    // False when the backend cannot run: no watcher for the quit signals.
+    bool Usable() const { return FUsable; }
 
     HWND CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
                       const std::string& caption) override;
@@ -61,18 +64,18 @@ public:
     void Present(HWND window) override;
 
 private:
-    struct Queued {
-        HWND window;  // null: the main form
-        TMessage message;
-    };
-    // An event's messages, queued to be handed over one at a time.
-    void Translate(const SDL_Event& ev);
+    // An event's messages, queued to be handed over one at a time; true
+    // for a wake-up.
+    bool Translate(const SDL_Event& ev);
     bool DeliverQueued();
     bool PollReady();
+    // Hands the windows found gone to the shared side.
+    void LoseWindows();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
-    std::deque<Queued> FQueue;
+    platform::MessageQueue FQueue;
     bool FTickedLast = false;  // the last thing handed over was a tick
+    bool FWoken = false;       // this turn has read a wake-up
     platform::ScheduledTimers FTimers;
 
     std::map<std::uint32_t, Sdl2Window*> FWindows;
@@ -82,6 +85,7 @@ private:
     int FScreenWidth = 0;
     int FScreenHeight = 0;
     bool FWatchingRoot = false;
+    bool FUsable = false;
 };
 
 }  // namespace sdl2

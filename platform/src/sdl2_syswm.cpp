@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "error_line.h"
 #include "sdl2_x11.h"
@@ -21,10 +24,40 @@ int LostDisplay(Display*) {
     _exit(1);
 }
 
+// The program's windows and those of them found lost, for the error
+// handler, which has no other way to them. Xlib calls it on whatever thread
+// reads the connection.
+struct Windows {
+    std::mutex m;
+    std::set<unsigned long> own, lost, lostNew;
+    std::set<std::tuple<int, int, int, unsigned long>> reported;
+};
+Windows& W() {
+    static Windows* w = new Windows;
+    return *w;
+}
+
+// Marks an own window lost; true when it is one.
+bool MarkLost(unsigned long xid) {
+    Windows& w = W();
+    if (!w.own.count(xid)) return false;
+    if (w.lost.insert(xid).second) w.lostNew.insert(xid);
+    return true;
+}
+
 // Xlib's default would exit() from inside whatever call failed, with the
 // program's state half taken down by the destructors; a protocol error
-// concerns one request, and the program goes on.
+// concerns one request, and the program goes on. A window that is gone is
+// said once by the loop, not once a request; and an error that repeats
+// (each frame, say) is written the first time only.
 int ReportError(Display* display, XErrorEvent* e) {
+    {
+        Windows& w = W();
+        std::lock_guard<std::mutex> lock(w.m);
+        if ((e->error_code == BadWindow || e->error_code == BadDrawable) && MarkLost(e->resourceid)) return 0;
+        if (w.lost.count(e->resourceid)) return 0;
+        if (!w.reported.insert({e->error_code, e->request_code, e->minor_code, e->resourceid}).second) return 0;
+    }
     char text[256] = "";
     XGetErrorText(display, e->error_code, text, sizeof text);
     platform::ErrorLine("X error: %s (request %d.%d, resource 0x%lx)", text, e->request_code, e->minor_code,
@@ -126,6 +159,49 @@ bool X11RootResized(const SDL_SysWMmsg* msg, int& width, int& height) {
     width = ev.xconfigure.width;
     height = ev.xconfigure.height;
     return true;
+}
+
+void X11Own(unsigned long xid) {
+    Windows& w = W();
+    std::lock_guard<std::mutex> lock(w.m);
+    w.own.insert(xid);
+}
+
+void X11Disown(unsigned long xid) {
+    Windows& w = W();
+    std::lock_guard<std::mutex> lock(w.m);
+    w.own.erase(xid);
+    w.lostNew.erase(xid);
+    // Errors for requests already sent may still come: they stay unwritten.
+}
+
+bool X11NoteDestroyed(const SDL_SysWMmsg* msg) {
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != DestroyNotify) return false;
+    Windows& w = W();
+    std::lock_guard<std::mutex> lock(w.m);
+    return MarkLost(msg->msg.x11.event.xdestroywindow.window);
+}
+
+std::vector<unsigned long> X11TakeLost() {
+    Windows& w = W();
+    std::lock_guard<std::mutex> lock(w.m);
+    std::vector<unsigned long> out(w.lostNew.begin(), w.lostNew.end());
+    w.lostNew.clear();
+    return out;
+}
+
+void X11BeforeDestroyingLost(SDL_Window* window) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) || !X11Handles(window, display, xwindow)) return;
+    // The unmapping it waits for, put at the front of the queue; when SDL
+    // does not wait, it reads it later for a window it no longer knows.
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = display;
+    unmapped.xunmap.event = xwindow;
+    unmapped.xunmap.window = xwindow;
+    XPutBackEvent(display, &unmapped);
 }
 
 }  // namespace sdl2

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "standin_frame_extents.h"
 
 namespace sdl2 {
@@ -21,4 +23,19 @@ unsigned long X11WindowId(SDL_Window* window);
 bool X11WatchRoot(SDL_Window* window, int& width, int& height);
 // A SDL_SYSWMEVENT that is a root size change: the new size.
 bool X11RootResized(const SDL_SysWMmsg* msg, int& width, int& height);
+
+// The program's own windows, by X window id. One found gone (an error says
+// it does not exist, or another client destroyed it: X11NoteDestroyed) is
+// lost: no error about it is written. Every other X error is written once.
+void X11Own(unsigned long xid);
+void X11Disown(unsigned long xid);
+// A SDL_SYSWMEVENT that says one of the program's windows was destroyed;
+// true when it was one.
+bool X11NoteDestroyed(const SDL_SysWMmsg* msg);
+// The windows found lost since the last call.
+std::vector<unsigned long> X11TakeLost();
+// Before SDL destroys a lost window: SDL hides a window it believes shown
+// and waits for the server to say it is unmapped, which it never says of a
+// window that is gone.
+void X11BeforeDestroyingLost(SDL_Window* window);
 }  // namespace sdl2

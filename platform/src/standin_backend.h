@@ -27,6 +27,7 @@ struct PlatformWindow {
     platform::Placement placement;
     bool glSurface = false;  // its surface can show OpenGL
     bool placed = false;     // first shown: outer frame put where the placement says
+    bool lost = false;       // destroyed by another program: nothing is drawn into it
     // The largest client area the GL implementation can render; 0: no cap known.
     int maxClientWidth = 0;
     int maxClientHeight = 0;

@@ -64,7 +64,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*) {
 }
 
 BOOL SwapBuffers(HDC dc) {
-    if (!dc || !dc->window || !dc->window->glSurface) return FALSE;
+    if (!dc || !dc->window || !dc->window->glSurface || dc->window->lost) return FALSE;
     // Without a context bound to this surface there is nothing to present.
     if (!SB().current || SB().current->window != dc->window) return FALSE;
     SB().Present(dc->window);
@@ -84,7 +84,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC rc) {
         p.current = nullptr;
         return TRUE;
     }
-    if (!dc || !dc->window || dc->window != rc->window) return FALSE;
+    if (!dc || !dc->window || dc->window != rc->window || dc->window->lost) return FALSE;
     if (!SB().MakeCurrent(dc->window, rc)) return FALSE;
     p.current = rc;
     CapWindowAtRenderLimits(dc->window);

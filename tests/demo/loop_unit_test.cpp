@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <system_error>
 
 #include "ExtCtrls.h"
 #include "Unit1.h"  // the stand-in main form
@@ -37,21 +38,25 @@ std::vector<prozel_test::Box> ExceptionBoxes() {
     return out;
 }
 
-TEST(WinMain, ShowsAnExceptionByItsMessage) {
+// A start-up that failed is a failure: status 1, whatever was thrown.
+TEST(WinMain, ShowsAnExceptionByItsMessageAndFails) {
     const struct {
         std::function<void()> rzuc;
         const char* text;
     } cases[] = {
         {[] { throw Exception("Błąd konstruktora"); }, "Błąd konstruktora"},
         {[] { throw TBlad(); }, "pochodny wyjątek"},
-        // Outside the Exception family: shown with an empty text.
-        {[] { throw std::runtime_error("nie do pokazania"); }, ""},
+        // Outside the Exception family: a standard exception keeps its text.
+        {[] { throw std::runtime_error("brak wątku"); }, "brak wątku"},
+        {[] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+         "Resource temporarily unavailable"},
+        // An object of no known class has none.
         {[] { throw 42; }, ""},
     };
     for (const auto& c : cases) {
         RecordedBoxes().clear();
         TForm1::Rzuc = c.rzuc;
-        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
+        EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 1) << c.text;
         EXPECT_EQ(Form1, nullptr);
         const auto boxes = ExceptionBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.text;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -32,47 +33,6 @@ constexpr auto kStart = 30s;
 // Bounds that only catch a hang; the figures themselves are measured apart.
 constexpr auto kEnd = 10s;
 const std::string kDemoDir = PROZEL_SOURCE_DIR "/demo";
-
-// The process's descendants, read from /proc.
-std::set<pid_t> Descendants(pid_t pid) {
-    std::set<pid_t> out;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        pid_t child;
-        while (in >> child)
-            if (out.insert(child).second)
-                for (pid_t g : Descendants(child)) out.insert(g);
-    }
-    return out;
-}
-
-// Running and not a zombie.
-bool Alive(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
-// Every running process whose program is exe: a box process is the program
-// itself in its box mode, or a copy of it.
-std::set<pid_t> RunningCopiesOf(const std::string& exe) {
-    std::set<pid_t> out;
-    std::error_code ec;
-    const fs::path target = fs::canonical(exe, ec);
-    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code e2;
-        if (fs::read_symlink(entry.path() / "exe", e2) == target) {
-            const pid_t pid = std::stoi(name);
-            if (Alive(pid)) out.insert(pid);
-        }
-    }
-    return out;
-}
 
 // The sockets the processes hold, each counted once however many of them
 // share it: each X connection is one.
@@ -147,7 +107,7 @@ TEST_F(Programs, AThrowingSceneShowsOneBoxAtATimeAndSigtermEndsIt) {
     int mostSockets = 0;
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < until) {
-        const auto below = Descendants(p.Pid());
+        const auto below = xh::Descendants(p.Pid());
         seen.insert(below.begin(), below.end());
         mostProcesses = std::max(mostProcesses, below.size());
         auto all = below;
@@ -184,7 +144,7 @@ TEST_F(Programs, AThrowingSceneShowsOneBoxAtATimeAndSigtermEndsIt) {
     EXPECT_NE(p.Stdout().find("koniec"), std::string::npos);
     std::printf("SIGTERM with a box open ended the program in %.3f s\n", took);
     for (pid_t b : seen) {
-        EXPECT_TRUE(xh::WaitUntil([b] { return !Alive(b); }, 5s)) << "box process " << b << " lingers";
+        EXPECT_TRUE(xh::WaitUntil([b] { return !xh::Alive(b); }, 5s)) << "box process " << b << " lingers";
     }
 }
 
@@ -192,11 +152,13 @@ TEST_F(Programs, SigkillWithABoxOpenLeavesNoBoxProcess) {
     Start(FORMA_PROBNA, {"rzuca"});
     ASSERT_TRUE(d->FindWindowByTitle("prozel", kStart)) << p.Stderr();
     xh::Sleep(1s);
-    ASSERT_FALSE(Descendants(p.Pid()).empty());
+    const auto boxes = xh::Descendants(p.Pid());
+    ASSERT_FALSE(boxes.empty());
     p.Kill();
     const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_TRUE(xh::WaitUntil([] { return RunningCopiesOf(FORMA_PROBNA).empty(); }, 5s))
-        << RunningCopiesOf(FORMA_PROBNA).size() << " box processes outlived the program";
+    auto lingering = [&] { return std::count_if(boxes.begin(), boxes.end(), [](pid_t b) { return xh::Alive(b); }); };
+    EXPECT_TRUE(xh::WaitUntil([&] { return lingering() == 0; }, 5s))
+        << lingering() << " box processes outlived the program";
     std::printf("box processes gone %.3f s after SIGKILL of the program\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     EXPECT_TRUE(xh::WaitUntil([&] { return MappedWithTitle(*d, "prozel").empty(); }, 5s));
@@ -222,7 +184,7 @@ TEST_F(Programs, QuitSignalsEndTheDemoWithAndAfterItsHelpBox) {
         if (!c.boxOpen) {
             ASSERT_TRUE(AnswerBox(*d, "TProzel"));
         }
-        const auto boxes = Descendants(p.Pid());
+        const auto boxes = xh::Descendants(p.Pid());
         double took = 0;
         p.Signal(c.sig);
         const auto code = WaitExit(p, kEnd, &took);
@@ -230,7 +192,7 @@ TEST_F(Programs, QuitSignalsEndTheDemoWithAndAfterItsHelpBox) {
         EXPECT_EQ(*code, 128 + c.sig) << p.Stderr();
         std::printf("signal %d%s: ended in %.3f s\n", c.sig, c.boxOpen ? " with the box open" : "", took);
         for (pid_t b : boxes) {
-            EXPECT_TRUE(xh::WaitUntil([b] { return !Alive(b); }, 5s)) << b;
+            EXPECT_TRUE(xh::WaitUntil([b] { return !xh::Alive(b); }, 5s)) << b;
         }
     }
 }
@@ -355,35 +317,8 @@ TEST_F(Programs, F1DuringALeftDragShowsTheBox) {
 
 // --- Servers of our own --------------------------------------------------
 
-// A private Xvfb with the given extra arguments; no window manager.
-class PrivateServer {
-public:
-    explicit PrivateServer(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        server = xh::Spawn("Xvfb", args);
-        xh::WaitUntil(
-            [&] {
-                const std::string out = server.Stdout();
-                return !server.Running() || out.find('\n') != std::string::npos;
-            },
-            kStart);
-        std::string n = server.Stdout();
-        while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
-        if (!n.empty()) name = ":" + n;
-    }
-    ~PrivateServer() {
-        if (server.Running()) {
-            server.Signal(SIGTERM);
-            if (!server.WaitExit(5s)) server.Kill();
-        }
-    }
-    xh::Process server;
-    std::string name;
-};
-
 TEST(Screen, FollowsTheDesktopWhenItGrows) {
-    PrivateServer x({});
+    xh::PrivateXServer x;
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     xh::Display d(x.name);
     // Xvfb's screen shrinks once its output shows a smaller mode, and grows
@@ -440,7 +375,7 @@ TEST(Screen, FollowsTheDesktopWhenItGrows) {
 }
 
 TEST(NoGlx, TheDemoOpensAPlainWindowShowsItsMessagesAndEndsOnEscape) {
-    PrivateServer x({"-extension", "GLX"});
+    xh::PrivateXServer x({"-extension", "GLX"});
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     xh::Display d(x.name);
     xh::Process p = xh::Spawn(PROZEL_DEMO, {}, kDemoDir, {{"DISPLAY", x.name}});
@@ -513,7 +448,7 @@ private:
 };
 
 TEST(LyingWindowManager, NegativeFrameExtentsAreNotUsed) {
-    PrivateServer x({"+extension", "GLX"});
+    xh::PrivateXServer x({"+extension", "GLX"});
     ASSERT_FALSE(x.name.empty()) << x.server.Stderr();
     LyingWindowManager wm(x.name, -40, -40, -3000, -40);
     xh::Display d(x.name);

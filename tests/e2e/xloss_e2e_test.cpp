@@ -52,30 +52,6 @@ void WriteBmp(const fs::path& path, std::uint8_t b, std::uint8_t g, std::uint8_t
     std::ofstream(path, std::ios::binary) << d;
 }
 
-// The process's descendants, read from /proc.
-std::set<pid_t> Descendants(pid_t pid) {
-    std::set<pid_t> out;
-    std::error_code ec;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "children");
-        pid_t child;
-        while (in >> child) {
-            if (out.insert(child).second)
-                for (pid_t g : Descendants(child)) out.insert(g);
-        }
-    }
-    return out;
-}
-
-// Running and not a zombie.
-bool Alive(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 class XLoss : public testing::Test {
 protected:
     void SetUp() override {
@@ -103,7 +79,7 @@ protected:
 
     // Kills the server and checks how the demo ends.
     void KillServerAndExpectExit() {
-        const auto before = Descendants(demo_.Pid());
+        const auto before = xh::Descendants(demo_.Pid());
         server_.Kill();
         const std::optional<int> code = demo_.WaitExit(kExitBound);
         ASSERT_TRUE(code.has_value()) << "still running " << std::chrono::seconds(kExitBound).count()
@@ -113,7 +89,7 @@ protected:
         EXPECT_NE(demo_.Stderr().find("connection to the X server was lost"), std::string::npos) << demo_.Stderr();
         // A box's processes end with the connection they showed the box on.
         for (pid_t p : before)
-            EXPECT_TRUE(xh::WaitUntil([p] { return !Alive(p); }, kExitBound)) << "box process " << p << " lingers";
+            EXPECT_TRUE(xh::WaitUntil([p] { return !xh::Alive(p); }, kExitBound)) << "box process " << p << " lingers";
     }
 
     fs::path dir_;
@@ -146,7 +122,7 @@ TEST_F(XLoss, TheDemoEndsAtOnceWhileABoxIsOpen) {
         const auto box = d.FindWindowByTitle("prozel", kStart);
         ASSERT_TRUE(box) << demo_.Stderr();
         EXPECT_EQ(d.Title(*box), "prozel");
-        ASSERT_FALSE(Descendants(demo_.Pid()).empty());
+        ASSERT_FALSE(xh::Descendants(demo_.Pid()).empty());
     }
     KillServerAndExpectExit();
 }

@@ -83,6 +83,7 @@ if grep -q '^DOXYGEN_EXECUTABLE:FILEPATH=/' "$build/CMakeCache.txt"; then
   grep -q MaKontekstGrafiki "$doc/reference/classTProzel.html" || fail "the reference does not document TProzel"
 fi
 [ ! -e "$doc/examples/outside" ] || fail "the package test's own example is installed"
+[ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 
 # The demo's data, entry and icon.
 for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \

@@ -106,6 +106,15 @@ TEST_F(InstalledDemo, AWorkingDirectoryWithOneOfTheFilesIsUsedAndTheOthersGetThe
     auto box = d->FindWindowByTitle("prozel", kWait);
     ASSERT_TRUE(box) << p.Stderr();
     EXPECT_EQ(d->Title(*box), std::optional<std::string>("prozel"));
+    // Shown by the helper installed with it, found from the program's own
+    // prefix, not by the build tree's.
+    const fs::path helper = prefix_ / INSTALL_LIBDIR / "prozel" / "prozel-box";
+    bool installedHelper = false;
+    for (pid_t b : xh::Descendants(p.Pid())) {
+        std::error_code ec;
+        installedHelper |= fs::read_symlink("/proc/" + std::to_string(b) + "/exe", ec) == helper;
+    }
+    EXPECT_TRUE(installedHelper) << helper;
 }
 
 TEST_F(InstalledDemo, HelpAndVersionPrintAndExitWithoutAWindow) {

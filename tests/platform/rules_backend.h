@@ -11,4 +11,6 @@ bool HasBoxes();
 // Asks the program to quit as the platform's own source of such requests
 // does; the exit status it must end with, 0 when the backend has none.
 int RequestQuit();
+// After a test: the platform's source of quit requests as if none had come.
+void ForgetQuit();
 }  // namespace rules

@@ -14,4 +14,5 @@ int RequestQuit() {
     fake->quit = 128 + 15;
     return 128 + 15;
 }
+void ForgetQuit() { fake->quit = 0; }
 }  // namespace rules

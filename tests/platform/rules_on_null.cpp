@@ -8,4 +8,5 @@ void Install() {
 bool HasBoxes() { return false; }
 bool HasWindows() { return false; }
 int RequestQuit() { return 0; }
+void ForgetQuit() {}
 }  // namespace rules

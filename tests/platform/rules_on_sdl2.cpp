@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform_state.h"
+#include "posix_signals.h"
 #include "rules_backend.h"
 
 namespace rules {
@@ -15,4 +16,5 @@ int RequestQuit() {
     raise(SIGTERM);
     return 128 + SIGTERM;
 }
+void ForgetQuit() { posix::ForgetQuitSignals(); }
 }  // namespace rules

@@ -46,6 +46,7 @@ protected:
         Application->ExitCode = 0;
         platform::P().quitStatus = 0;
         platform::P().quitClosing = false;
+        rules::ForgetQuit();
         SetModalBoxHook({});
     }
     // Boxes are recorded, not shown.
@@ -344,6 +345,58 @@ TEST_F(Rules, AQuitRequestWhileABoxIsOpenEndsItThenClosesOnce) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->ExitCode, status);
     EXPECT_GE(ticks, 3);
+}
+
+// A quit request while the main form's OnClose runs, or while a box of its
+// own is open: that close finishes, OnClose runs no second time, and the
+// loop ends with the request's status, also when OnClose refuses.
+TEST_F(Rules, AQuitRequestDuringOnCloseLetsThatCloseFinishAndClosesOnce) {
+    NEEDS_WINDOWS();
+    const struct {
+        const char* label;
+        bool inBox;
+        bool refuses;
+    } cases[] = {
+        {"inside OnClose", false, false},
+        {"inside OnClose, which refuses", false, true},
+        {"while OnClose's box is open", true, false},
+        {"while OnClose's box is open, and it refuses", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.inBox && !rules::HasBoxes()) continue;
+        TProba* f = Form();
+        int status = 0, closes = 0;
+        TTimer during(nullptr);
+        during.SetEnabled(false);
+        during.SetInterval(30);
+        during.OnTimer = [&](TObject*) {
+            if (!status) status = rules::RequestQuit();
+        };
+        f->OnClose = [&](TObject*, TCloseAction& Action) {
+            ++closes;
+            if (c.inBox) {
+                SetModalBoxHook({});
+                during.SetEnabled(true);
+                ShowMessage("zamykanie");
+            } else {
+                status = rules::RequestQuit();
+            }
+            if (c.refuses) Action = caNone;
+        };
+        Post(f, WM_CLOSE);
+        RunUntil([&] { return Application->Terminated(); });
+        EXPECT_EQ(closes, 1);
+        ASSERT_TRUE(Application->Terminated());
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(Application->ExitCode, status);
+        // Nothing more closes it once the loop has ended.
+        Application->ProcessMessages();
+        EXPECT_EQ(closes, 1);
+        TearDown();
+        forms.clear();
+        SetUp();
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // system keys.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "ExtCtrls.h"
 #include "boxes.h"
@@ -111,6 +113,42 @@ TEST_F(Shared, ABoxThatCannotBeShownPutsItsTextOnStandardError) {
     CaptureStderr();
     EXPECT_EQ(MessageBox(nullptr, "Zażółć gęślą jaźń", "TProzel", MB_ICONINFORMATION), IDOK);
     EXPECT_EQ(GetCapturedStderr(), "TProzel: Zażółć gęślą jaźń\n");
+}
+
+TEST_F(Shared, ABoxThatFailsInAnyWayIsWrittenOutAndNothingThrows) {
+    const struct {
+        const char* label;
+        bool inHook;  // else the backend's box fails
+        std::function<void()> fail;
+        const char* why;  // the line before each text
+    } cases[] = {
+        {"hook: a standard exception", true, [] { throw std::runtime_error("hak"); },
+         "prozel: the box hook failed: hak\n"},
+        {"hook: not an exception", true, [] { throw 7; }, "prozel: the box hook failed\n"},
+        {"box: no thread", false,
+         [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }, ""},
+        {"box: no memory", false, [] { throw std::bad_alloc(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.inHook) SetModalBoxHook([&](const std::string&, const std::string&) { c.fail(); });
+        fake->whileOpen = [&]() -> BoxOutcome {
+            c.fail();
+            return BoxOutcome::Closed;
+        };
+        CaptureStderr();
+        int result = 0;
+        EXPECT_NO_THROW(result = MessageBox(nullptr, "tekst", "T", MB_OK));
+        EXPECT_NO_THROW(ShowMessage("drugi"));
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(GetCapturedStderr(), std::string(c.why) + "T: tekst\n" + c.why + Application->Title + ": drugi\n");
+        // The failed box is not left open: the next one is shown.
+        SetModalBoxHook({});
+        fake->whileOpen = [] { return BoxOutcome::Closed; };
+        fake->shown.clear();
+        MessageBox(nullptr, "potem", "T", MB_OK);
+        EXPECT_EQ(fake->shown, (std::vector<std::string>{"T: potem"}));
+    }
 }
 
 TEST_F(Shared, TheHookStillTakesEveryBox) {

@@ -210,4 +210,61 @@ Process Spawn(const std::string& exe, const std::vector<std::string>& args, cons
     return p;
 }
 
+PrivateXServer::PrivateXServer(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server = Spawn("Xvfb", args);
+    WaitUntil(
+        [&] {
+            const std::string out = server.Stdout();
+            return !server.Running() || out.find('\n') != std::string::npos;
+        },
+        Ms(30000));
+    std::string n = server.Stdout();
+    while (!n.empty() && (n.back() == '\n' || n.back() == ' ')) n.pop_back();
+    if (!n.empty()) name = ":" + n;
+}
+
+PrivateXServer::~PrivateXServer() {
+    if (!server.Running()) return;
+    server.Signal(SIGCONT);
+    server.Signal(SIGTERM);
+    if (!server.WaitExit(Ms(5000))) server.Kill();
+}
+
+// --- Processes as /proc shows them -----------------------------------------
+
+std::set<pid_t> Descendants(pid_t pid) {
+    std::set<pid_t> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t child;
+        while (in >> child)
+            if (out.insert(child).second)
+                for (pid_t g : Descendants(child)) out.insert(g);
+    }
+    return out;
+}
+
+bool Alive(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+std::map<pid_t, std::string> CommandLines() {
+    std::map<pid_t, std::string> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string line = ReadFile(entry.path() / "cmdline");
+        for (char& c : line)
+            if (c == '\0') c = ' ';
+        out[std::stoi(name)] = line;
+    }
+    return out;
+}
+
 }  // namespace xh

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,5 +87,27 @@ Process Spawn(const std::string& exe, const std::vector<std::string>& args = {},
               const std::map<std::string, std::string>& env = {});
 // Use as a value in Spawn's env to remove the variable from the child's.
 extern const std::string UnsetEnv;
+
+// A private Xvfb with the given extra arguments, on a display number it
+// picks itself (no window manager); `name` (":N") is empty when it did not
+// come up. It is ended when the object goes.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(const std::vector<std::string>& extra = {});
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+    Process server;
+    std::string name;
+};
+
+// --- Processes as /proc shows them -----------------------------------------
+
+// The process's descendants (children, their children, ...).
+std::set<pid_t> Descendants(pid_t pid);
+// Running and not a zombie.
+bool Alive(pid_t pid);
+// Every running process's command line, its arguments joined by spaces.
+std::map<pid_t, std::string> CommandLines();
 
 }  // namespace xh
