@@ -37,6 +37,7 @@ deb=$build/packages/prozel-demo_${version}_amd64.deb
 [ -f "$deb" ] || fail "$deb was not made"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }')
 same_lines "usr/bin/prozel-demo
+usr/lib/prozel/prozel-box
 usr/share/prozel/tekstura1.bmp
 usr/share/prozel/tekstura2.bmp
 usr/share/prozel/tekstura3.bmp
