@@ -1,0 +1,28 @@
+// Mipmaps for a texture image, the same ones GLU's gluBuild2DMipmaps makes,
+// built on several threads.
+#pragma once
+
+#if defined(_WIN32) && !defined(APIENTRY)
+#include <windows.h>
+#endif
+#include <GL/gl.h>
+
+// Takes the arguments of gluBuild2DMipmaps and gives what it gives: the
+// same level-0 size (the power of two nearest each side, halves going up,
+// then both sides halved until the proxy texture takes the image), the same
+// resampled and halved bytes in each level down to 1 x 1, the same
+// glTexImage2D calls, the pixel-store state as GLU leaves it, and the same
+// result (0, or a GLU error code).
+//
+// Built here: GL_TEXTURE_2D from GL_RGBA / GL_UNSIGNED_BYTE pixels with 3 or
+// 4 components (also as GL_RGB, GL_RGBA, GL_RGB8, GL_RGBA8), under unpack
+// alignment 1, 2 or 4 and any row length and skips, when the first size the
+// proxy is asked about fits. Everything else, and every platform whose GLU
+// is not the one this was measured against (Windows), goes to
+// gluBuild2DMipmaps itself, so the texture never differs. When the image is
+// too large for the first size, the proxy texture is asked once more by GLU.
+//
+// Needs the current GL context on the calling thread; only that thread
+// calls GL. The resampling and halving run on up to one thread per core.
+GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                   const void* data);

@@ -1,0 +1,139 @@
+// Built with -ffp-contract=off: every sum and product below is rounded to
+// float exactly where GLU rounds it, or bytes near a whole value differ.
+#include "mipmap_levels.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace textures {
+namespace {
+
+// Runs fn(first, last) over [0, rows) on up to `threads` threads, the
+// calling one included; small jobs stay on the calling thread.
+template <class Fn>
+void ForRows(int rows, std::size_t row_work, int threads, const Fn& fn) {
+    constexpr std::size_t kWorthAThread = 64 * 1024;  // pixel taps
+    const std::size_t total = static_cast<std::size_t>(rows) * row_work;
+    int n = static_cast<int>(std::min<std::size_t>(threads, total / kWorthAThread));
+    n = std::clamp(n, 1, std::max(rows, 1));
+    if (n == 1) {
+        fn(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(n - 1);
+    const auto first = [&](int i) { return static_cast<int>(static_cast<long long>(rows) * i / n); };
+    for (int i = 1; i < n; ++i) {
+        try {
+            pool.emplace_back([&fn, a = first(i), b = first(i + 1)] { fn(a, b); });
+        } catch (...) {
+            fn(first(i), first(i + 1));  // no thread to be had: this one does it
+        }
+    }
+    fn(0, first(1));
+    for (auto& t : pool) t.join();
+}
+
+// The source pixels one output pixel covers along one side, and how much
+// of each.
+struct Span {
+    int first = 0;
+    int count = 0;
+    std::vector<float> weight;
+};
+
+std::vector<Span> Spans(int in, int out) {
+    std::vector<Span> spans(out);
+    const float step = static_cast<float>(in) / static_cast<float>(out);
+    for (int o = 0; o < out; ++o) {
+        const float low = static_cast<float>(o) * step, high = low + step;
+        Span& s = spans[o];
+        s.first = static_cast<int>(low);
+        for (int k = s.first; static_cast<float>(k) < high && k < in; ++k)
+            s.weight.push_back(std::min(high, static_cast<float>(k + 1)) - std::max(low, static_cast<float>(k)));
+        s.count = static_cast<int>(s.weight.size());
+    }
+    return spans;
+}
+
+}  // namespace
+
+int NearestPowerOfTwo(int n) noexcept {
+    int p = 1;
+    while (p <= n / 2) p *= 2;
+    return 2 * static_cast<long long>(n - p) >= p && p <= (1 << 29) ? p * 2 : p;
+}
+
+int WorkerThreads() noexcept {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
+}
+
+void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_height, int threads) {
+    const std::vector<Span> xs = Spans(in.width, out_width), ys = Spans(in.height, out_height);
+    const bool last_row_black = in.height == out_height && in.width != out_width;
+    const std::size_t taps = static_cast<std::size_t>(out_width) * (xs.empty() ? 1 : xs[0].count + 1);
+    ForRows(out_height, taps * (ys.empty() ? 1 : ys[0].count + 1), threads, [&](int y0, int y1) {
+        std::vector<int> rows;
+        for (int oy = y0; oy < y1; ++oy) {
+            std::uint8_t* o = out + static_cast<std::size_t>(oy) * out_width * 4;
+            if (last_row_black && oy == out_height - 1) {
+                std::fill(o, o + static_cast<std::size_t>(out_width) * 4, std::uint8_t{0});
+                continue;
+            }
+            const Span& sy = ys[oy];
+            // Where an output pixel spans two or more columns, its first and
+            // last rows are summed before the rows between them.
+            rows.clear();
+            rows.push_back(0);
+            if (sy.count > 1) rows.push_back(sy.count - 1);
+            for (int r = 1; r + 1 < sy.count; ++r) rows.push_back(r);
+            for (int ox = 0; ox < out_width; ++ox, o += 4) {
+                const Span& sx = xs[ox];
+                float sum[4] = {0, 0, 0, 0}, area = 0;
+                const auto add = [&](int r) {
+                    const std::uint8_t* p = in.pixels + static_cast<std::size_t>(sy.first + r) * in.stride +
+                                            static_cast<std::size_t>(sx.first) * 4;
+                    for (int c = 0; c < sx.count; ++c, p += 4) {
+                        const float w = sx.weight[c] * sy.weight[r];
+                        area += w;
+                        for (int k = 0; k < 4; ++k) sum[k] += static_cast<float>(p[k]) * w;
+                    }
+                };
+                if (sx.count > 1)
+                    for (int r : rows) add(r);
+                else
+                    for (int r = 0; r < sy.count; ++r) add(r);
+                for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(sum[k] / area);
+            }
+        }
+    });
+}
+
+void Halve(const RgbaView& in, std::uint8_t* out, int threads) {
+    const int w = std::max(1, in.width / 2), h = std::max(1, in.height / 2);
+    ForRows(h, static_cast<std::size_t>(w) * 4, threads, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            std::uint8_t* o = out + static_cast<std::size_t>(y) * w * 4;
+            if (in.width > 1 && in.height > 1) {
+                const std::uint8_t* a = in.pixels + static_cast<std::size_t>(2 * y) * in.stride;
+                const std::uint8_t* b = a + in.stride;
+                for (int i = 0; i < w * 4; ++i) {
+                    const int x = (i / 4) * 8 + i % 4;
+                    o[i] = static_cast<std::uint8_t>((a[x] + a[x + 4] + b[x] + b[x + 4] + 2) >> 2);
+                }
+            } else {
+                // A single row or column: two neighbours, rounded down.
+                const std::size_t step = in.height > 1 ? in.stride : 4;
+                const std::uint8_t* a = in.pixels + static_cast<std::size_t>(in.height > 1 ? 2 * y : 0) * in.stride;
+                for (int x = 0; x < (in.height > 1 ? 1 : w); ++x) {
+                    const std::uint8_t* p = in.height > 1 ? a : a + static_cast<std::size_t>(2 * x) * 4;
+                    for (int k = 0; k < 4; ++k) o[x * 4 + k] = static_cast<std::uint8_t>((p[k] + p[k + step]) >> 1);
+                }
+            }
+        }
+    });
+}
+
+}  // namespace textures
