@@ -40,29 +40,36 @@ std::string FailureLine(const std::string& path, const Status& status) {
     return line;
 }
 
-}  // namespace textures
-
-std::uint32_t* WczytajTeksture(std::string Plik, int& Szerokosc, int& Wysokosc) {
-    textures::DecodedImage obraz;
-    textures::Status status;
+Status LoadFileNoThrow(const std::string& path, DecodedImage& out) {
     try {
-        status = textures::LoadFile(Plik, obraz);
+        return LoadFile(path, out);
     } catch (...) {
         // Only texts for a reason can throw, and only when memory runs out.
-        status = textures::Fail(textures::Reason::kOutOfMemory);
+        return Fail(Reason::kOutOfMemory);
     }
+}
+
+std::uint32_t* Deliver(const std::string& path, const Status& status, DecodedImage& image, int& width, int& height) {
     if (!status.ok()) {
         // The box stays the same whatever the cause; the line says which.
         try {
-            const std::string line = textures::FailureLine(Plik, status);
+            const std::string line = FailureLine(path, status);
             std::fwrite(line.data(), 1, line.size(), stderr);
             std::fflush(stderr);
         } catch (...) {
         }
-        ShowMessage("Brak pliku tekstury " + Plik);
+        ShowMessage("Brak pliku tekstury " + path);
         return nullptr;
     }
-    Szerokosc = obraz.width;
-    Wysokosc = obraz.height;
-    return obraz.pixels.release();
+    width = image.width;
+    height = image.height;
+    return image.pixels.release();
+}
+
+}  // namespace textures
+
+std::uint32_t* WczytajTeksture(std::string Plik, int& Szerokosc, int& Wysokosc) {
+    textures::DecodedImage obraz;
+    const textures::Status status = textures::LoadFileNoThrow(Plik, obraz);
+    return textures::Deliver(Plik, status, obraz, Szerokosc, Wysokosc);
 }

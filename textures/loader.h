@@ -2,6 +2,7 @@
 // standard error; internal, for the tests and the benchmarks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "decoded_image.h"
@@ -11,6 +12,15 @@ namespace textures {
 
 // Opens `path` and decodes it with the decoder its extension picks.
 Status LoadFile(const std::string& path, DecodedImage& out, const DecodeLimits& limits = {});
+
+// LoadFile, with a failure to find memory for a reason's text answered as
+// running out of memory; safe on any thread.
+Status LoadFileNoThrow(const std::string& path, DecodedImage& out);
+
+// What WczytajTeksture does with a load's outcome, on the GUI thread: on
+// success hands the pixels over and writes the size; on failure writes the
+// line below to standard error, shows the box and returns null.
+std::uint32_t* Deliver(const std::string& path, const Status& status, DecodedImage& image, int& width, int& height);
 
 // The line WczytajTeksture writes to standard error when a file fails,
 // newline included:

@@ -36,25 +36,37 @@ void ForRows(int rows, std::size_t row_work, int threads, const Fn& fn) {
 }
 
 // The source pixels one output pixel covers along one side, and how much
-// of each.
+// of each: weights [at, at + count) of the side's list.
 struct Span {
-    int first = 0;
-    int count = 0;
-    std::vector<float> weight;
+    int first = 0, count = 0, at = 0;
 };
 
-std::vector<Span> Spans(int in, int out) {
-    std::vector<Span> spans(out);
+struct Side {
+    std::vector<Span> spans;
+    std::vector<float> weights;
+};
+
+Side Spans(int in, int out) {
+    Side side;
+    side.spans.resize(out);
     const float step = static_cast<float>(in) / static_cast<float>(out);
     for (int o = 0; o < out; ++o) {
         const float low = static_cast<float>(o) * step, high = low + step;
-        Span& s = spans[o];
+        Span& s = side.spans[o];
         s.first = static_cast<int>(low);
+        s.at = static_cast<int>(side.weights.size());
         for (int k = s.first; static_cast<float>(k) < high && k < in; ++k)
-            s.weight.push_back(std::min(high, static_cast<float>(k + 1)) - std::max(low, static_cast<float>(k)));
-        s.count = static_cast<int>(s.weight.size());
+            side.weights.push_back(std::min(high, static_cast<float>(k + 1)) - std::max(low, static_cast<float>(k)));
+        s.count = static_cast<int>(side.weights.size()) - s.at;
     }
-    return spans;
+    return side;
+}
+
+// Four channels at once: the same float operations as one at a time.
+typedef float Rgba __attribute__((vector_size(16)));
+
+inline Rgba Load(const std::uint8_t* p) {
+    return Rgba{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
 }
 
 }  // namespace
@@ -71,41 +83,52 @@ int WorkerThreads() noexcept {
 }
 
 void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_height, int threads) {
-    const std::vector<Span> xs = Spans(in.width, out_width), ys = Spans(in.height, out_height);
+    const Side xs = Spans(in.width, out_width), ys = Spans(in.height, out_height);
     const bool last_row_black = in.height == out_height && in.width != out_width;
-    const std::size_t taps = static_cast<std::size_t>(out_width) * (xs.empty() ? 1 : xs[0].count + 1);
-    ForRows(out_height, taps * (ys.empty() ? 1 : ys[0].count + 1), threads, [&](int y0, int y1) {
-        std::vector<int> rows;
+    const std::size_t taps = xs.weights.size() * (ys.weights.size() / std::max(out_height, 1) + 1);
+    ForRows(out_height, taps, threads, [&](int y0, int y1) {
         for (int oy = y0; oy < y1; ++oy) {
             std::uint8_t* o = out + static_cast<std::size_t>(oy) * out_width * 4;
             if (last_row_black && oy == out_height - 1) {
                 std::fill(o, o + static_cast<std::size_t>(out_width) * 4, std::uint8_t{0});
                 continue;
             }
-            const Span& sy = ys[oy];
-            // Where an output pixel spans two or more columns, its first and
-            // last rows are summed before the rows between them.
-            rows.clear();
-            rows.push_back(0);
-            if (sy.count > 1) rows.push_back(sy.count - 1);
-            for (int r = 1; r + 1 < sy.count; ++r) rows.push_back(r);
+            const Span& sy = ys.spans[oy];
+            const float* wy = &ys.weights[sy.at];
+            const std::uint8_t* top = in.pixels + static_cast<std::size_t>(sy.first) * in.stride;
             for (int ox = 0; ox < out_width; ++ox, o += 4) {
-                const Span& sx = xs[ox];
-                float sum[4] = {0, 0, 0, 0}, area = 0;
-                const auto add = [&](int r) {
-                    const std::uint8_t* p = in.pixels + static_cast<std::size_t>(sy.first + r) * in.stride +
-                                            static_cast<std::size_t>(sx.first) * 4;
-                    for (int c = 0; c < sx.count; ++c, p += 4) {
-                        const float w = sx.weight[c] * sy.weight[r];
-                        area += w;
-                        for (int k = 0; k < 4; ++k) sum[k] += static_cast<float>(p[k]) * w;
-                    }
+                const Span& sx = xs.spans[ox];
+                const float* wx = &xs.weights[sx.at];
+                const std::uint8_t* corner = top + static_cast<std::size_t>(sx.first) * 4;
+                Rgba sum = {0, 0, 0, 0};
+                float area = 0;
+                const auto add = [&](int r, int c, Rgba& to) {
+                    const float w = wx[c] * wy[r];
+                    area += w;
+                    to += Load(corner + static_cast<std::size_t>(r) * in.stride + static_cast<std::size_t>(c) * 4) * w;
                 };
-                if (sx.count > 1)
-                    for (int r : rows) add(r);
-                else
-                    for (int r = 0; r < sy.count; ++r) add(r);
-                for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(sum[k] / area);
+                const int rows = sy.count, cols = sx.count;
+                if (cols > 1 && rows > 2) {
+                    // Over two or more columns and three or more rows: the
+                    // first row, the last, then the left and right ends of
+                    // the rows between, summed on their own, and last the
+                    // pixels inside.
+                    for (int c = 0; c < cols; ++c) add(0, c, sum);
+                    for (int c = 0; c < cols; ++c) add(rows - 1, c, sum);
+                    Rgba ends = {0, 0, 0, 0};
+                    for (int r = 1; r + 1 < rows; ++r) {
+                        add(r, 0, ends);
+                        add(r, cols - 1, ends);
+                    }
+                    sum += ends;
+                    for (int r = 1; r + 1 < rows; ++r)
+                        for (int c = 1; c + 1 < cols; ++c) add(r, c, sum);
+                } else {
+                    for (int r = 0; r < rows; ++r)
+                        for (int c = 0; c < cols; ++c) add(r, c, sum);
+                }
+                const Rgba v = sum / area;
+                for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(v[k]);
             }
         }
     });
