@@ -46,18 +46,39 @@ struct Side {
     std::vector<float> weights;
 };
 
+// Each output pixel starts where the last ended: an integer and a fraction,
+// each advanced by its part of the step, the fraction carried at 1.
 Side Spans(int in, int out) {
     Side side;
     side.spans.resize(out);
     const float step = static_cast<float>(in) / static_cast<float>(out);
+    const int whole = static_cast<int>(step);
+    const float part = step - static_cast<float>(whole);
+    int low = 0;
+    float low_part = 0;
     for (int o = 0; o < out; ++o) {
-        const float low = static_cast<float>(o) * step, high = low + step;
+        int high = low + whole;
+        float high_part = low_part + part;
+        if (high_part >= 1) {
+            high_part -= 1;
+            ++high;
+        }
         Span& s = side.spans[o];
-        s.first = static_cast<int>(low);
+        s.first = low;
         s.at = static_cast<int>(side.weights.size());
-        for (int k = s.first; static_cast<float>(k) < high && k < in; ++k)
-            side.weights.push_back(std::min(high, static_cast<float>(k + 1)) - std::max(low, static_cast<float>(k)));
+        const auto tap = [&](int k, float w) {
+            if (k < in) side.weights.push_back(w);
+        };
+        if (low == high) {
+            tap(low, high_part - low_part);
+        } else {
+            tap(low, 1 - low_part);
+            for (int k = low + 1; k < high; ++k) tap(k, 1);
+            if (high_part > 0) tap(high, high_part);
+        }
         s.count = static_cast<int>(side.weights.size()) - s.at;
+        low = high;
+        low_part = high_part;
     }
     return side;
 }
@@ -84,6 +105,9 @@ int WorkerThreads() noexcept {
 
 void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_height, int threads) {
     const Side xs = Spans(in.width, out_width), ys = Spans(in.height, out_height);
+    // Divided by the area of a whole output pixel, not by the weights' sum.
+    const float area = (static_cast<float>(in.width) / static_cast<float>(out_width)) *
+                       (static_cast<float>(in.height) / static_cast<float>(out_height));
     const bool last_row_black = in.height == out_height && in.width != out_width;
     const std::size_t taps = xs.weights.size() * (ys.weights.size() / std::max(out_height, 1) + 1);
     ForRows(out_height, taps, threads, [&](int y0, int y1) {
@@ -101,10 +125,8 @@ void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_heig
                 const float* wx = &xs.weights[sx.at];
                 const std::uint8_t* corner = top + static_cast<std::size_t>(sx.first) * 4;
                 Rgba sum = {0, 0, 0, 0};
-                float area = 0;
                 const auto add = [&](int r, int c, Rgba& to) {
                     const float w = wx[c] * wy[r];
-                    area += w;
                     to += Load(corner + static_cast<std::size_t>(r) * in.stride + static_cast<std::size_t>(c) * 4) * w;
                 };
                 const int rows = sy.count, cols = sx.count;

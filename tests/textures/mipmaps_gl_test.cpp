@@ -146,6 +146,7 @@ const Case kCases[] = {
     {"sides just over and under powers of two", 1025, 1023, 3},
     {"sides whose steps are not short binary fractions", 4001, 2999, 3},
     {"three rows and two columns under most pixels", 3001, 2999, 4},
+    {"positions past 4096, where a float's fraction runs short", 6001, 4001, 3},
     {"12 megapixels", 4000, 3000, 3},
     {"12 megapixels, four components", 4000, 3000, 4},
     {"wider than the largest texture, nearest power of two fits", 0, 10, 3, {}, 0},
