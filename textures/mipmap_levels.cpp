@@ -3,6 +3,7 @@
 #include "mipmap_levels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -86,8 +87,65 @@ Side Spans(int in, int out) {
 // Four channels at once: the same float operations as one at a time.
 typedef float Rgba __attribute__((vector_size(16)));
 
+typedef std::uint8_t Bytes4 __attribute__((vector_size(4)));
+
 inline Rgba Load(const std::uint8_t* p) {
-    return Rgba{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])};
+    Bytes4 b;
+    std::memcpy(&b, p, sizeof b);
+    return __builtin_convertvector(b, Rgba);
+}
+
+// One output pixel over rows x cols source pixels from `corner`. GLU sums
+// them in this order, and the bytes depend on it: over two or more columns
+// and three or more rows the first row, the last, then the left and right
+// ends of the rows between summed on their own, and last the pixels
+// inside; otherwise row by row.
+template <int Rows, int Cols>
+inline Rgba Pixel(const std::uint8_t* corner, std::size_t stride, const float* wx, const float* wy, int rows,
+                  int cols) {
+    if constexpr (Rows != 0) rows = Rows;
+    if constexpr (Cols != 0) cols = Cols;
+    Rgba sum = {0, 0, 0, 0};
+    const auto add = [&](int r, int c, Rgba& to) {
+        to += Load(corner + static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c) * 4) * (wx[c] * wy[r]);
+    };
+    if (cols > 1 && rows > 2) {
+        for (int c = 0; c < cols; ++c) add(0, c, sum);
+        for (int c = 0; c < cols; ++c) add(rows - 1, c, sum);
+        Rgba ends = {0, 0, 0, 0};
+        for (int r = 1; r + 1 < rows; ++r) {
+            add(r, 0, ends);
+            add(r, cols - 1, ends);
+        }
+        sum += ends;
+        for (int r = 1; r + 1 < rows; ++r)
+            for (int c = 1; c + 1 < cols; ++c) add(r, c, sum);
+    } else {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) add(r, c, sum);
+    }
+    return sum;
+}
+
+// The spans of resampling by less than 1.5 cover one to three pixels:
+// those get a body of their own.
+inline Rgba AnyPixel(const std::uint8_t* corner, std::size_t stride, const float* wx, const float* wy, int rows,
+                     int cols) {
+    switch (rows * 4 + cols) {
+#define PROZEL_PIXEL(r, c) \
+    case r * 4 + c: return Pixel<r, c>(corner, stride, wx, wy, rows, cols);
+        PROZEL_PIXEL(1, 1)
+        PROZEL_PIXEL(1, 2)
+        PROZEL_PIXEL(1, 3)
+        PROZEL_PIXEL(2, 1)
+        PROZEL_PIXEL(2, 2)
+        PROZEL_PIXEL(2, 3)
+        PROZEL_PIXEL(3, 1)
+        PROZEL_PIXEL(3, 2)
+        PROZEL_PIXEL(3, 3)
+#undef PROZEL_PIXEL
+        default: return Pixel<0, 0>(corner, stride, wx, wy, rows, cols);
+    }
 }
 
 }  // namespace
@@ -124,32 +182,7 @@ void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_heig
                 const Span& sx = xs.spans[ox];
                 const float* wx = &xs.weights[sx.at];
                 const std::uint8_t* corner = top + static_cast<std::size_t>(sx.first) * 4;
-                Rgba sum = {0, 0, 0, 0};
-                const auto add = [&](int r, int c, Rgba& to) {
-                    const float w = wx[c] * wy[r];
-                    to += Load(corner + static_cast<std::size_t>(r) * in.stride + static_cast<std::size_t>(c) * 4) * w;
-                };
-                const int rows = sy.count, cols = sx.count;
-                if (cols > 1 && rows > 2) {
-                    // Over two or more columns and three or more rows: the
-                    // first row, the last, then the left and right ends of
-                    // the rows between, summed on their own, and last the
-                    // pixels inside.
-                    for (int c = 0; c < cols; ++c) add(0, c, sum);
-                    for (int c = 0; c < cols; ++c) add(rows - 1, c, sum);
-                    Rgba ends = {0, 0, 0, 0};
-                    for (int r = 1; r + 1 < rows; ++r) {
-                        add(r, 0, ends);
-                        add(r, cols - 1, ends);
-                    }
-                    sum += ends;
-                    for (int r = 1; r + 1 < rows; ++r)
-                        for (int c = 1; c + 1 < cols; ++c) add(r, c, sum);
-                } else {
-                    for (int r = 0; r < rows; ++r)
-                        for (int c = 0; c < cols; ++c) add(r, c, sum);
-                }
-                const Rgba v = sum / area;
+                const Rgba v = AnyPixel(corner, in.stride, wx, wy, sy.count, sx.count) / area;
                 for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(v[k]);
             }
         }

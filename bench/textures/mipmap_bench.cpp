@@ -1,7 +1,7 @@
 // BudujMipmapy beside gluBuild2DMipmaps, and the demo's start-up beside a
 // raw SDL2 + GL program (raw_first_frame) that decodes the same files and
 // calls gluBuild2DMipmaps. Needs a display: run under tests/run-with-x.sh.
-//   mipmap_bench [RUNS]
+//   mipmap_bench [RUNS [DEMO]]   (DEMO: another build of the demo to time)
 // Builders: a 12-megapixel (4000 x 3000) picture and one of 2^26 pixels
 // (8192 x 8192), 3 components, each build finished with glFinish; the
 // median of RUNS alternated builds. Start-up: exec to the first buffer swap
@@ -191,5 +191,5 @@ void StartUp(int runs, const std::string& demo, const std::string& raw, const st
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Builders(runs);
-    StartUp(runs, PROZEL_DEMO, PROZEL_RAW_FIRST_FRAME, PROZEL_FIRST_FRAME_PROBE, PROZEL_SHIPPED_TEXTURES);
+    StartUp(runs, argc > 2 ? argv[2] : PROZEL_DEMO, PROZEL_RAW_FIRST_FRAME, PROZEL_FIRST_FRAME_PROBE, PROZEL_SHIPPED_TEXTURES);
 }
