@@ -2,8 +2,8 @@
 // built on several threads.
 #pragma once
 
-#if defined(_WIN32) && !defined(APIENTRY)
-#include <windows.h>
+#ifdef _WIN32
+#include "Wgl.h"  // windows.h, as the form library includes it, before GL's header
 #endif
 #include <GL/gl.h>
 
