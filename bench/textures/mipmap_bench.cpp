@@ -191,5 +191,6 @@ void StartUp(int runs, const std::string& demo, const std::string& raw, const st
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Builders(runs);
-    StartUp(runs, argc > 2 ? argv[2] : PROZEL_DEMO, PROZEL_RAW_FIRST_FRAME, PROZEL_FIRST_FRAME_PROBE, PROZEL_SHIPPED_TEXTURES);
+    StartUp(runs, argc > 2 ? argv[2] : PROZEL_DEMO, PROZEL_RAW_FIRST_FRAME, PROZEL_FIRST_FRAME_PROBE,
+            PROZEL_SHIPPED_TEXTURES);
 }
