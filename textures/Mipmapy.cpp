@@ -119,7 +119,9 @@ GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei heigh
     for (int n = 0;; ++n) {
         const bool last = level.width == 1 && level.height == 1;
         std::thread halving;
-        if (!last) {
+        // A thread pays for itself only on large levels.
+        constexpr long long kWorthAThread = 256 * 1024;
+        if (!last && static_cast<long long>(level.width) * level.height >= kWorthAThread) {
             try {
                 halving = std::thread([&level, next, threads] { textures::Halve(level, next, threads); });
             } catch (...) {

@@ -1,7 +1,8 @@
 // The reference for the demo's start-up: a plain SDL2 + GL program that
 // opens a hidden window with a context, decodes the same three files one
 // after another, builds each texture with gluBuild2DMipmaps, shows the
-// window and draws one textured frame. Run from the folder with the files.
+// window and draws a textured frame each time it is exposed. Run from the
+// folder with the files.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL2/SDL.h>
@@ -27,10 +28,13 @@ int main(int, char**) {
         gluBuild2DMipmaps(GL_TEXTURE_2D, 3, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.get());
     }
     SDL_ShowWindow(window);
+    // A frame is drawn when the window is exposed, as a window program
+    // paints: one swapped before the window manager has mapped it is not
+    // seen.
     for (;;) {
         SDL_Event e;
-        while (SDL_PollEvent(&e))
-            if (e.type == SDL_QUIT) return 0;
+        if (!SDL_WaitEvent(&e) || e.type == SDL_QUIT) return 0;
+        if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < 3; ++i) {
             glBindTexture(GL_TEXTURE_2D, names[i]);
