@@ -52,7 +52,8 @@ public:
     ~GlContext() {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Video stays initialised: unloading the GL driver at every test
+        // would also hide what it keeps from the leak checker's stacks.
     }
     bool ok() const { return context_ != nullptr; }
 
