@@ -52,8 +52,8 @@ public:
     ~GlContext() {
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        // Video stays initialised: unloading the GL driver at every test
-        // would also hide what it keeps from the leak checker's stacks.
+        // Video stays up, as in the other GL tests: quitting it unloads the
+        // GL driver, whose kept buffers then count as leaks of no module.
     }
     bool ok() const { return context_ != nullptr; }
 
