@@ -2,7 +2,9 @@
 
 #include <GL/glu.h>
 
+#include "Mipmapy.h"
 #include "Teksturowanie.h"
+#include "preload.h"
 
 #ifndef GL_LIGHT_MODEL_COLOR_CONTROL
 #define GL_LIGHT_MODEL_COLOR_CONTROL 0x81F8
@@ -79,11 +81,14 @@ TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
     // Without a current context the GL calls would have no effect and GLU's
     // mipmap builder cannot run at all: the files are still read, and their
     // failures reported, but nothing is uploaded.
+    // The three files are decoded at once; each is taken in its turn, so a
+    // failure's box still comes before the next texture goes up.
+    textures::Preload pliki({PlikiTekstur[0], PlikiTekstur[1], PlikiTekstur[2]});
     const bool kontekst = wglGetCurrentContext() != nullptr;
     if (kontekst) glGenTextures(3, FTekstury);
     for (int i = 0; i < 3; ++i) {
         int szerokosc = 0, wysokosc = 0;
-        std::uint32_t* obraz = WczytajTeksture(PlikiTekstur[i], szerokosc, wysokosc);
+        std::uint32_t* obraz = pliki.Take(i, szerokosc, wysokosc);
         if (!obraz) continue;
         if (!kontekst) {
             delete[] obraz;
@@ -92,7 +97,7 @@ TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
         glBindTexture(GL_TEXTURE_2D, FTekstury[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, szerokosc, wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, obraz);
+        BudujMipmapy(GL_TEXTURE_2D, 3, szerokosc, wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, obraz);
         delete[] obraz;
     }
 }

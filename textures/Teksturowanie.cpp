@@ -28,23 +28,27 @@ std::string FailureLine(const std::string& path, const Status& status) {
     return line;
 }
 
+std::uint32_t* Deliver(const std::string& path, const Status& status, Picture& picture, int& width, int& height) {
+    if (!status.ok()) {
+        // The box stays the same whatever the cause; the line says which.
+        try {
+            const std::string line = FailureLine(path, status);
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
+        } catch (...) {
+        }
+        ShowMessage("Brak pliku tekstury " + path);
+        return nullptr;
+    }
+    width = picture.width;
+    height = picture.height;
+    return picture.pixels.release();
+}
+
 }  // namespace textures
 
 std::uint32_t* WczytajTeksture(std::string Plik, int& Szerokosc, int& Wysokosc) {
     textures::Picture obraz;
     const textures::Status status = textures::ReadPicture(Plik, obraz);
-    if (!status.ok()) {
-        // The box stays the same whatever the cause; the line says which.
-        try {
-            const std::string line = textures::FailureLine(Plik, status);
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fflush(stderr);
-        } catch (...) {
-        }
-        ShowMessage("Brak pliku tekstury " + Plik);
-        return nullptr;
-    }
-    Szerokosc = obraz.width;
-    Wysokosc = obraz.height;
-    return obraz.pixels.release();
+    return textures::Deliver(Plik, status, obraz, Szerokosc, Wysokosc);
 }

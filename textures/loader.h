@@ -2,8 +2,10 @@
 // standard error; internal, for the tests and the benchmarks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "TextureDecoder.h"
 #include "decoded_image.h"
 #include "load_status.h"
 
@@ -11,6 +13,11 @@ namespace textures {
 
 // Opens `path` and decodes it with the decoder its extension picks.
 Status LoadFile(const std::string& path, DecodedImage& out, const DecodeLimits& limits = {});
+
+// What WczytajTeksture does with a load's outcome, on the GUI thread: on
+// success hands the pixels over and writes the size; on failure writes the
+// line below to standard error, shows the box and returns null.
+std::uint32_t* Deliver(const std::string& path, const Status& status, Picture& picture, int& width, int& height);
 
 // The line WczytajTeksture writes to standard error when a file fails,
 // newline included:

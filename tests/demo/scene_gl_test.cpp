@@ -2,6 +2,7 @@
 // from the frame buffer, the GL state a frame leaves, the lights after the
 // set-ups that redo them, and the texture names at close.
 #include <GL/gl.h>
+#include <dlfcn.h>
 
 #include <cmath>
 
@@ -9,6 +10,19 @@
 
 using namespace scene_test;
 using Corners = std::array<std::string, 4>;
+
+namespace {
+// Level-0 images given to GL_TEXTURE_2D so far, by the form or its builder.
+int g_pictures_up = 0;
+}  // namespace
+
+extern "C" void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height, GLint border,
+                             GLenum format, GLenum type, const void* pixels) {
+    using Fn = void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    static const auto real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "glTexImage2D"));
+    if (target == GL_TEXTURE_2D && level == 0) ++g_pictures_up;
+    real(target, level, internal, width, height, border, format, type, pixels);
+}
 
 namespace {
 
@@ -61,6 +75,29 @@ TEST(SceneFaces, MissingSecondFileLeavesTheFacesAcrossXWhite) {
         const bool acrossX = c.face[0] == 'x';
         f->Frame(c.phi, c.theta);
         EXPECT_EQ(Show(FaceCorners(*f.form)), Show(acrossX ? kWhite : c.seen)) << "face " << c.face;
+    }
+}
+
+// The files are decoded at once, but each failure's box still comes in its
+// file's turn: after the textures before it went up, before the next.
+TEST(SceneFaces, AFailingFilesBoxComesBetweenTheTexturesAroundIt) {
+    REQUIRE_GL();
+    const struct {
+        int missing;
+        int up_before_box;
+    } kCases[] = {{1, 0}, {2, 1}, {3, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("missing tekstura" + std::to_string(c.missing) + ".bmp");
+        SceneDir dir;
+        dir.PutQuadrants({c.missing});
+        std::vector<int> up_at_box;
+        SetModalBoxHook([&](const std::string&, const std::string&) { up_at_box.push_back(g_pictures_up); });
+        const int before = g_pictures_up;
+        FormGuard f{dir.Build()};
+        prozel_test::RecordBoxes();
+        for (int& n : up_at_box) n -= before;
+        EXPECT_EQ(up_at_box, std::vector<int>{c.up_before_box});
+        EXPECT_EQ(g_pictures_up - before, 2);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "jpeg_builder.h"
 #include "jpeg_decoder.h"
 #include "loader.h"
+#include "preload.h"
 #include "test_support.h"
 
 namespace {
@@ -158,6 +159,43 @@ TEST_F(Loader, ReadsABitmap) {
     EXPECT_EQ(Rgb(pixels, 6), (std::vector<std::uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}));
     EXPECT_TRUE(boxes.Texts().empty());
     delete[] pixels;
+}
+
+// Files decoded ahead, on their own threads, come out as WczytajTeksture
+// gives them, and a failure's box and line only when its file is taken.
+TEST_F(Loader, PreloadGivesEachFileAsWczytajTekstureInItsTurn) {
+    const std::vector<std::string> paths = {Write("a.bmp", SmallBmp()), Path("missing.bmp"),
+                                            Write("c.jpg", SmallJpeg()), Write("d.jpg", SmallBmp())};
+    BoxRecorder boxes;
+    StderrCapture err;
+    textures::Preload preload(paths);
+    std::vector<std::string> expected_boxes;
+    std::string expected_lines;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(boxes.Texts(), expected_boxes) << "a box before its file was taken";
+        int w = -1, h = -1, ref_w = -1, ref_h = -1;
+        std::uint32_t* pixels = preload.Take(i, w, h);
+        const std::vector<std::string> after_take = boxes.Texts();
+        std::uint32_t* ref = WczytajTeksture(paths[i], ref_w, ref_h);
+        ASSERT_EQ(pixels == nullptr, ref == nullptr);
+        EXPECT_EQ(w, ref_w);
+        EXPECT_EQ(h, ref_h);
+        if (ref) {
+            EXPECT_EQ(Rgb(pixels, std::size_t(w) * h), Rgb(ref, std::size_t(ref_w) * ref_h));
+            EXPECT_EQ(after_take, expected_boxes);
+        } else {
+            expected_boxes.push_back("Brak pliku tekstury " + paths[i]);
+            EXPECT_EQ(after_take, expected_boxes);
+            expected_boxes.push_back(expected_boxes.back());  // WczytajTeksture's own
+            textures::DecodedImage image;
+            const std::string line = textures::FailureLine(paths[i], textures::LoadFile(paths[i], image));
+            expected_lines += line + line;
+        }
+        delete[] pixels;
+        delete[] ref;
+    }
+    EXPECT_EQ(err.Text(), expected_lines);
 }
 
 TEST_F(Loader, ReadsJpegUnderEachJpegExtension) {

@@ -1,0 +1,148 @@
+#include "Mipmapy.h"
+
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "decoded_image.h"
+#include "mipmap_levels.h"
+
+#ifndef _WIN32
+namespace {
+
+bool ComponentsHandled(GLint components) {
+    switch (components) {
+        case 3:
+        case 4:
+        case GL_RGB:
+        case GL_RGBA:
+        case GL_RGB8:
+        case GL_RGBA8: return true;
+        default: return false;
+    }
+}
+
+// GLU sizes the image by the proxy texture from OpenGL 1.1 on.
+bool HasProxyTextures() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    return version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 1);
+}
+
+// The unpack state GLU reads the caller's pixels with, and restores.
+struct Unpack {
+    GLint alignment = 4, row_length = 0, skip_rows = 0, skip_pixels = 0, swap_bytes = 0;
+
+    static Unpack Current() {
+        Unpack u;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &u.alignment);
+        glGetIntegerv(GL_UNPACK_ROW_LENGTH, &u.row_length);
+        glGetIntegerv(GL_UNPACK_SKIP_ROWS, &u.skip_rows);
+        glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &u.skip_pixels);
+        glGetIntegerv(GL_UNPACK_SWAP_BYTES, &u.swap_bytes);
+        return u;
+    }
+    // Rows of four-byte pixels need no padding under these alignments; GLU
+    // keeps the caller's alignment for its own levels, so 8 is left to it.
+    bool Handled() const {
+        return (alignment == 1 || alignment == 2 || alignment == 4) && row_length >= 0 && skip_rows >= 0 &&
+               skip_pixels >= 0 && !swap_bytes;
+    }
+    void Restore() const {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, skip_rows);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, skip_pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, swap_bytes);
+    }
+};
+
+using Buffer = std::unique_ptr<std::uint32_t[]>;
+
+std::uint8_t* Bytes(const Buffer& b) { return reinterpret_cast<std::uint8_t*>(b.get()); }
+
+}  // namespace
+#endif
+
+GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                   const void* data) {
+    const auto glu = [&] { return gluBuild2DMipmaps(target, components, width, height, format, type, data); };
+#ifdef _WIN32
+    // Another GLU, whose bytes were never compared with these.
+    return glu();
+#else
+    if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE || width < 1 || height < 1 || !data ||
+        !ComponentsHandled(components) || !HasProxyTextures())
+        return glu();
+    const Unpack caller = Unpack::Current();
+    if (!caller.Handled()) return glu();
+
+    const int w0 = textures::NearestPowerOfTwo(width), h0 = textures::NearestPowerOfTwo(height);
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    if (w0 > max_size || h0 > max_size) return glu();
+    // GLU asks about level 1 at half the size; a refusal makes it halve the
+    // image, which it then resamples along other lines: that is left to it.
+    GLint fits = 0;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 1, components, std::max(1, w0 / 2), std::max(1, h0 / 2), 0, format, type,
+                 nullptr);
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &fits);
+    if (fits == 0) return glu();
+
+    const std::size_t stride = static_cast<std::size_t>(caller.row_length > 0 ? caller.row_length : width) * 4;
+    const textures::RgbaView source{static_cast<const std::uint8_t*>(data) + caller.skip_rows * stride +
+                                        static_cast<std::size_t>(caller.skip_pixels) * 4,
+                                    width, height, stride};
+    const bool resampled = w0 != width || h0 != height;
+    // Two buffers taken in turn: level k+1 is written into one while level k
+    // is read from the other, by the halving and by the upload at once.
+    const auto pixels = [](int w, int h) { return static_cast<std::uint64_t>(w) * h; };
+    const int w1 = std::max(1, w0 / 2), h1 = std::max(1, h0 / 2);
+    Buffer a(textures::AllocatePixels(resampled ? pixels(w0, h0) : pixels(w1, h1)));
+    Buffer b(textures::AllocatePixels(resampled ? pixels(w1, h1) : pixels(std::max(1, w1 / 2), std::max(1, h1 / 2))));
+    if (!a || !b) return glu();
+
+    const int threads = textures::WorkerThreads();
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
+    textures::RgbaView level = source;
+    std::uint8_t* next = Bytes(a);
+    if (resampled) {
+        textures::Resample(source, next, w0, h0, threads);
+        level = {next, w0, h0, static_cast<std::size_t>(w0) * 4};
+        next = Bytes(b);
+    }
+    for (int n = 0;; ++n) {
+        const bool last = level.width == 1 && level.height == 1;
+        std::thread halving;
+        // A thread pays for itself only on large levels.
+        constexpr long long kWorthAThread = 256 * 1024;
+        if (!last && static_cast<long long>(level.width) * level.height >= kWorthAThread) {
+            try {
+                halving = std::thread([&level, next, threads] { textures::Halve(level, next, threads); });
+            } catch (...) {
+            }
+        }
+        // The caller's own pixels go up as the caller laid them out.
+        if (level.pixels == source.pixels) glPixelStorei(GL_UNPACK_ROW_LENGTH, caller.row_length);
+        glTexImage2D(GL_TEXTURE_2D, n, components, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.pixels);
+        if (level.pixels == source.pixels) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (last) break;
+        if (halving.joinable())
+            halving.join();
+        else
+            textures::Halve(level, next, threads);
+        const int w = std::max(1, level.width / 2), h = std::max(1, level.height / 2);
+        std::uint8_t* const written = next;
+        next = written == Bytes(a) ? Bytes(b) : Bytes(a);
+        level = {written, w, h, static_cast<std::size_t>(w) * 4};
+    }
+    caller.Restore();
+    return 0;
+#endif
+}
