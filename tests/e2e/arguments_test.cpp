@@ -40,11 +40,12 @@ TEST(Arguments, EveryOneReachesTheProgramAndNothingIsKilled) {
 }
 
 TEST(Arguments, TheDemoTakesTheFormerBoxMarkerAsAnUnknownOption) {
-    xh::Process p = xh::Spawn("/bin/sh", {"-c", "\"$0\" --prozel-box $$ x; echo \"status $?\"", PROZEL_DEMO}, {},
-                              {{"DISPLAY", xh::UnsetEnv}});
+    xh::Process p =
+        xh::Spawn("/bin/sh", {"-c", "\"$0\" --prozel-box $$ x; echo \"status $?\"", PROZEL_DEMO}, {},
+                  {{"DISPLAY", xh::UnsetEnv}, {"LANG", "C"}, {"LC_ALL", xh::UnsetEnv}, {"LC_MESSAGES", xh::UnsetEnv}});
     ASSERT_TRUE(p.WaitExit(30s));
     EXPECT_EQ(p.Stdout(), "status 2\n");
-    EXPECT_NE(p.Stderr().find("nieznana opcja --prozel-box"), std::string::npos) << p.Stderr();
+    EXPECT_NE(p.Stderr().find("unknown option --prozel-box"), std::string::npos) << p.Stderr();
 }
 
 }  // namespace
