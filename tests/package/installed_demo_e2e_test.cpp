@@ -108,7 +108,7 @@ TEST_F(InstalledDemo, AWorkingDirectoryWithOneOfTheFilesIsUsedAndTheOthersGetThe
     EXPECT_EQ(d->Title(*box), std::optional<std::string>("prozel"));
     // Shown by the helper installed with it, found from the program's own
     // prefix, not by the build tree's.
-    const fs::path helper = prefix_ / INSTALL_LIBDIR / "prozel" / "prozel-box";
+    const fs::path helper = program_.parent_path().parent_path() / INSTALL_LIBDIR / "prozel" / "prozel-box";
     bool installedHelper = false;
     for (pid_t b : xh::Descendants(p.Pid())) {
         std::error_code ec;
