@@ -353,8 +353,21 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         SCOPED_TRACE("RLIMIT_NPROC 1");
         // The process limit binds no root: the demo runs as nobody then.
         std::vector<std::string> command;
-        if (geteuid() == 0) command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        command.insert(command.end(), {"prlimit", "--nproc=1", PROZEL_DEMO});
+        std::string program = PROZEL_DEMO;
+        fs::path copy;
+        if (geteuid() == 0) {
+            command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            // The build tree may lie in a folder nobody cannot enter (a
+            // clone in a mktemp folder): nobody runs a copy from one of its own.
+            char tmpl[] = "/tmp/prozel-nproc.XXXXXX";
+            ASSERT_TRUE(mkdtemp(tmpl));
+            copy = tmpl;
+            fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+            fs::copy_file(program, copy / "prozel-demo");
+            program = (copy / "prozel-demo").string();
+        }
+        command.insert(command.end(), {"prlimit", "--nproc=1", program});
         Start(command[0], {command.begin() + 1, command.end()});
         const auto code = p.WaitExit(kStart);
         ASSERT_TRUE(code) << "it did not end";
@@ -362,6 +375,7 @@ TEST_F(Hostile, WithoutThreadsOrAddressSpaceTheDemoFailsClearlyOrGoesOn) {
         EXPECT_LT(*code, 128) << "ended by a signal\n" << p.Stderr();
         EXPECT_NE(p.Stderr().find("no thread"), std::string::npos) << p.Stderr();
         ExpectNothingLeft();
+        if (!copy.empty()) fs::remove_all(copy);
     }
     if (kSanitized) {
         std::printf("not tried here: ulimit -v 900000 under AddressSanitizer\n");
