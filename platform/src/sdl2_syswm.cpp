@@ -2,6 +2,7 @@
 // system headers' names (Screen, Window) collide with the form library's.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <tuple>
 
 #include "error_line.h"
@@ -127,7 +127,11 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
             e.bottom = static_cast<int>(v[3]);
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // The window manager's answer arrives as a property change on this
+        // connection: wake on incoming traffic rather than after a fixed
+        // sleep, with a short cap in case Xlib has already queued it.
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 1);
     }
     return false;
 }
