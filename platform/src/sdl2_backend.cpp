@@ -98,6 +98,7 @@ HWND Sdl2Backend::CreateWindow(TForm* form, const TFormDescription& d, const pla
     pw->placement = at;
     pw->glSurface = gl;
     SetIcon(sw, d.Icon);
+    X11AskFrameExtents(sw);
     FWindows[pw->id] = pw;
     if (!FWatchingRoot) {
         int rw = 0, rh = 0;
@@ -125,7 +126,20 @@ void Sdl2Backend::SetCaption(HWND window, const std::string& caption) {
 }
 
 void Sdl2Backend::SetClientSize(HWND window, int width, int height) {
-    SDL_SetWindowSize(Native(window), width, height);
+    SDL_Window* sw = Native(window);
+    // SDL waits for a resize in steps of 10 ms, which the placement before
+    // the first map would add to every start-up.
+    if (!(SDL_GetWindowFlags(sw) & SDL_WINDOW_SHOWN)) {
+        int maxWidth = 0, maxHeight = 0;
+        SDL_GetWindowMaximumSize(sw, &maxWidth, &maxHeight);
+        if (maxWidth > 0) width = std::min(width, maxWidth);
+        if (maxHeight > 0) height = std::min(height, maxHeight);
+        if (X11ResizeHidden(sw, std::max(1, width), std::max(1, height))) {
+            SDL_PumpEvents();
+            return;
+        }
+    }
+    SDL_SetWindowSize(sw, width, height);
 }
 
 void Sdl2Backend::SetClientPosition(HWND window, int x, int y) { SDL_SetWindowPosition(Native(window), x, y); }
@@ -193,7 +207,13 @@ void Sdl2Backend::DeleteContext(PlatformGLContext* rc) {
     delete c;
 }
 
-void Sdl2Backend::Present(HWND window) { SDL_GL_SwapWindow(Native(window)); }
+void Sdl2Backend::Present(HWND window) {
+    // A window the program has not shown has no picture to update: the frame
+    // stays in the back buffer (the frame itself has been flushed), and the
+    // copy to the server is saved. Every frame starts with a clear.
+    if (!(SDL_GetWindowFlags(Native(window)) & SDL_WINDOW_SHOWN)) return;
+    SDL_GL_SwapWindow(Native(window));
+}
 
 // The screen
 

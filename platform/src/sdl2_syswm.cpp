@@ -105,11 +105,8 @@ bool X11HasWindowManager(SDL_Window* window) {
            check != 0;
 }
 
-bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
-    ::Display* display;
-    ::Window xwindow;
-    if (!X11HasWindowManager(window) || !X11Handles(window, display, xwindow)) return false;
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+namespace {
+void SendFrameExtentsRequest(::Display* display, ::Window xwindow) {
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = xwindow;
@@ -117,16 +114,35 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
     request.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+}
+
+bool ReadFrameExtents(::Display* display, ::Window xwindow, platform::FrameExtents& e) {
     long v[4];
+    if (!ReadCardinals(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), v, 4)) return false;
+    e.left = static_cast<int>(v[0]);
+    e.right = static_cast<int>(v[1]);
+    e.top = static_cast<int>(v[2]);
+    e.bottom = static_cast<int>(v[3]);
+    return true;
+}
+}  // namespace
+
+void X11AskFrameExtents(SDL_Window* window) {
+    ::Display* display;
+    ::Window xwindow;
+    if (X11HasWindowManager(window) && X11Handles(window, display, xwindow)) SendFrameExtentsRequest(display, xwindow);
+}
+
+bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11HasWindowManager(window) || !X11Handles(window, display, xwindow)) return false;
+    // Asked for when the window was made: the answer is usually here already.
+    if (ReadFrameExtents(display, xwindow, e)) return true;
+    SendFrameExtentsRequest(display, xwindow);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (std::chrono::steady_clock::now() < until) {
-        if (ReadCardinals(display, xwindow, extents, v, 4)) {
-            e.left = static_cast<int>(v[0]);
-            e.right = static_cast<int>(v[1]);
-            e.top = static_cast<int>(v[2]);
-            e.bottom = static_cast<int>(v[3]);
-            return true;
-        }
+        if (ReadFrameExtents(display, xwindow, e)) return true;
         // The window manager's answer arrives as a property change on this
         // connection: wake on incoming traffic rather than after a fixed
         // sleep, with a short cap in case Xlib has already queued it.
@@ -134,6 +150,27 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
         poll(&fd, 1, 1);
     }
     return false;
+}
+
+bool X11ResizeHidden(SDL_Window* window, int width, int height) {
+    ::Display* display;
+    ::Window xwindow;
+    XWindowAttributes a;
+    if (!X11Handles(window, display, xwindow) || !XGetWindowAttributes(display, xwindow, &a)) return false;
+    if (a.width == width && a.height == height) return true;
+    const int wasWidth = a.width, wasHeight = a.height;
+    XResizeWindow(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display);
+    // A window manager takes the request first and may answer it a little
+    // later, or not at all: wait as long as SDL would, but wake on traffic
+    // instead of sleeping 10 ms between looks.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    do {
+        if (XGetWindowAttributes(display, xwindow, &a) && (a.width != wasWidth || a.height != wasHeight)) break;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 1);
+    } while (std::chrono::steady_clock::now() < until);
+    return true;
 }
 
 unsigned long X11WindowId(SDL_Window* window) {

@@ -14,8 +14,16 @@ namespace sdl2 {
 // through exit().
 void InstallX11Handlers();
 bool X11HasWindowManager(SDL_Window* window);
-// Values as the window manager reports them, unchecked.
+// Asks the window manager for the frame it will add to a window not yet
+// mapped, without waiting: its answer comes while the program goes on.
+void X11AskFrameExtents(SDL_Window* window);
+// That frame, asked for again and waited for if no answer is in yet. Values
+// as the window manager reports them, unchecked.
 bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e);
+// Resizes a window not yet shown and waits (briefly) until the server has
+// the new size, so that SDL learns it from the configure event at its next
+// pump. False when not on X11.
+bool X11ResizeHidden(SDL_Window* window, int width, int height);
 // The X window id, 0 when not on X11.
 unsigned long X11WindowId(SDL_Window* window);
 // Starts reporting the root window's size changes as SDL_SYSWMEVENTs; the
