@@ -2,9 +2,14 @@
 
 #include <GL/glu.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "Mipmapy.h"
 #include "Teksturowanie.h"
 #include "preload.h"
+#include "release_later.h"
 
 #ifndef GL_LIGHT_MODEL_COLOR_CONTROL
 #define GL_LIGHT_MODEL_COLOR_CONTROL 0x81F8
@@ -22,6 +27,17 @@ const char* const TekstPomocy =
 
 namespace {
 const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
+
+// The files are decoded while the base constructor makes the window and the
+// context, which take far longer: by the texture step the pictures are in.
+// Handed from the base initialiser to the constructor's body on this thread.
+thread_local std::unique_ptr<textures::Preload> WczytywaneZawczasu;
+
+TComponent* ZacznijWczytywanie(TComponent* Owner) {
+    WczytywaneZawczasu = std::make_unique<textures::Preload>(
+        std::vector<std::string>{PlikiTekstur[0], PlikiTekstur[1], PlikiTekstur[2]});
+    return Owner;
+}
 
 std::string Tekst(const GLubyte* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
@@ -66,7 +82,8 @@ TFormDescription TForm1::FormDescription() {
     return d;
 }
 
-TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
+TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
+    const std::unique_ptr<textures::Preload> pliki = std::move(WczytywaneZawczasu);
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 
@@ -83,12 +100,11 @@ TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
     // failures reported, but nothing is uploaded.
     // The three files are decoded at once; each is taken in its turn, so a
     // failure's box still comes before the next texture goes up.
-    textures::Preload pliki({PlikiTekstur[0], PlikiTekstur[1], PlikiTekstur[2]});
     const bool kontekst = wglGetCurrentContext() != nullptr;
     if (kontekst) glGenTextures(3, FTekstury);
     for (int i = 0; i < 3; ++i) {
         int szerokosc = 0, wysokosc = 0;
-        std::uint32_t* obraz = pliki.Take(i, szerokosc, wysokosc);
+        std::uint32_t* obraz = pliki->Take(i, szerokosc, wysokosc);
         if (!obraz) continue;
         if (!kontekst) {
             delete[] obraz;
@@ -98,7 +114,7 @@ TForm1::TForm1(TComponent* Owner) : TProzel(Owner) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         BudujMipmapy(GL_TEXTURE_2D, 3, szerokosc, wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, obraz);
-        delete[] obraz;
+        textures::ReleaseLater(obraz, static_cast<std::uint64_t>(szerokosc) * wysokosc);
     }
 }
 

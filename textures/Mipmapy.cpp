@@ -8,6 +8,7 @@
 
 #include "decoded_image.h"
 #include "mipmap_levels.h"
+#include "release_later.h"
 
 #ifndef _WIN32
 namespace {
@@ -100,8 +101,10 @@ GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei heigh
     // is read from the other, by the halving and by the upload at once.
     const auto pixels = [](int w, int h) { return static_cast<std::uint64_t>(w) * h; };
     const int w1 = std::max(1, w0 / 2), h1 = std::max(1, h0 / 2);
-    Buffer a(textures::AllocatePixels(resampled ? pixels(w0, h0) : pixels(w1, h1)));
-    Buffer b(textures::AllocatePixels(resampled ? pixels(w1, h1) : pixels(std::max(1, w1 / 2), std::max(1, h1 / 2))));
+    const std::uint64_t size_a = resampled ? pixels(w0, h0) : pixels(w1, h1);
+    const std::uint64_t size_b = resampled ? pixels(w1, h1) : pixels(std::max(1, w1 / 2), std::max(1, h1 / 2));
+    Buffer a(textures::AllocatePixels(size_a));
+    Buffer b(textures::AllocatePixels(size_b));
     if (!a || !b) return glu();
 
     const int threads = textures::WorkerThreads();
@@ -143,6 +146,8 @@ GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei heigh
         level = {written, w, h, static_cast<std::size_t>(w) * 4};
     }
     caller.Restore();
+    textures::ReleaseLater(a.release(), size_a);
+    textures::ReleaseLater(b.release(), size_b);
     return 0;
 #endif
 }

@@ -1,12 +1,16 @@
 // A pixel buffer that cannot be allocated is a failure like any other: the
 // message and null, never a crash or an escaping exception. This binary
-// replaces the array forms of new so a test can make large ones fail.
+// replaces the array forms of new so a test can make large ones fail, and
+// of delete so a test can see which thread releases a buffer.
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include "Teksturowanie.h"
 #include "bmp_builder.h"
 #include "jpeg_builder.h"
+#include "release_later.h"
 #include "test_support.h"
 
 namespace {
@@ -33,7 +38,17 @@ void* operator new[](std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
+namespace {
+// The array release of this pointer, and whether it ran on the test's thread.
+std::atomic<void*> g_watched{nullptr};
+std::atomic<int> g_watched_released{0};  // 0 not yet, 1 on the test's thread, 2 on another
+std::thread::id g_test_thread;
+}  // namespace
+
+void operator delete[](void* p) noexcept {
+    if (p && p == g_watched.load()) g_watched_released = std::this_thread::get_id() == g_test_thread ? 1 : 2;
+    std::free(p);
+}
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
@@ -82,5 +97,28 @@ TEST_P(FailingAllocation, IsTheMessageAndNull) {
 
 INSTANTIATE_TEST_SUITE_P(Decoders, FailingAllocation, testing::Values("-alloc.bmp", "-alloc.jpg"),
                          [](const auto& info) { return std::string(info.param).substr(7, 3); });
+
+// A large buffer goes back on a thread of its own, a small one at once; both
+// are released, and a null one is nothing.
+TEST(ReleaseLater, ALargeBufferIsReleasedOffThisThreadASmallOneHere) {
+    const struct {
+        std::uint64_t count;
+        int released_on;
+    } cases[] = {{std::uint64_t{1} << 20, 2}, {1000, 1}};
+    g_test_thread = std::this_thread::get_id();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        auto* pixels = new std::uint32_t[c.count];
+        g_watched_released = 0;
+        g_watched = pixels;
+        textures::ReleaseLater(pixels, c.count);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (g_watched_released == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(g_watched_released, c.released_on);
+        g_watched = nullptr;
+    }
+    textures::ReleaseLater(nullptr, std::uint64_t{1} << 20);
+}
 
 }  // namespace
