@@ -174,7 +174,8 @@ bool Sdl2Backend::AwaitFrameExtents(HWND window, int timeoutMs, platform::FrameE
         if (SDL_GetWindowBordersSize(Native(window), &e.top, &e.left, &e.bottom, &e.right) == 0 &&
             (e.top || e.left || e.bottom || e.right))
             return true;
-        SDL_Delay(5);
+        // The frame comes as a property change: wake on it.
+        X11WaitForTraffic(Native(window), 1);
     }
     return false;
 }

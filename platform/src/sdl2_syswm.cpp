@@ -173,6 +173,17 @@ bool X11ResizeHidden(SDL_Window* window, int width, int height) {
     return true;
 }
 
+void X11WaitForTraffic(SDL_Window* window, int timeoutMs) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11Handles(window, display, xwindow)) {
+        SDL_Delay(static_cast<Uint32>(timeoutMs));
+        return;
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, timeoutMs);
+}
+
 unsigned long X11WindowId(SDL_Window* window) {
     ::Display* display;
     ::Window xwindow;

@@ -24,6 +24,8 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e);
 // the new size, so that SDL learns it from the configure event at its next
 // pump. False when not on X11.
 bool X11ResizeHidden(SDL_Window* window, int width, int height);
+// Returns when the server has sent something, or after timeoutMs.
+void X11WaitForTraffic(SDL_Window* window, int timeoutMs);
 // The X window id, 0 when not on X11.
 unsigned long X11WindowId(SDL_Window* window);
 // Starts reporting the root window's size changes as SDL_SYSWMEVENTs; the
