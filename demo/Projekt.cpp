@@ -78,9 +78,18 @@ fs::path KatalogDanych() {
     return dane;
 }
 
+// The language when no locale variable says one.
+Jezyk JezykSystemu() {
+#ifdef _WIN32
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_POLISH ? Jezyk::Polski : Jezyk::Angielski;
+#else
+    return Jezyk::Angielski;
+#endif
+}
+
 // A text of the command line in the user's language.
 const char* Tekst(const char* angielski, const char* polski) {
-    static const Jezyk jezyk = JezykKomunikatow();
+    static const Jezyk jezyk = JezykKomunikatow(JezykSystemu());
     return jezyk == Jezyk::Polski ? polski : angielski;
 }
 

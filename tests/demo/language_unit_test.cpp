@@ -1,5 +1,5 @@
 // The language of the demo's command-line texts, from the locale variables
-// in POSIX's order.
+// in POSIX's order, else from the system.
 #include <gtest/gtest.h>
 
 #include "Komunikaty.h"
@@ -32,6 +32,15 @@ TEST(Language, LocaleVariablesInPosixOrder) {
             << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
             << (c.lang ? c.lang : "-");
     }
+}
+
+// The system's language (Windows') only where no variable is set.
+TEST(Language, TheSystemsLanguageOnlyWithoutVariables) {
+    const auto pl = Jezyk::Polski, en = Jezyk::Angielski;
+    EXPECT_EQ(JezykKomunikatow(nullptr, nullptr, nullptr, pl), pl);
+    EXPECT_EQ(JezykKomunikatow("", "", "", pl), pl);
+    EXPECT_EQ(JezykKomunikatow(nullptr, nullptr, "C", pl), en);
+    EXPECT_EQ(JezykKomunikatow(nullptr, nullptr, nullptr, en), en);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #    its Polish letters intact, and cmd's code page is its own afterwards;
 #  - started with no standard handles at all, as cmd starts a windowed
 #    program on Windows, it still prints into the console;
-#  - redirected to a file, the file gets the help in UTF-8.
+#  - redirected to a file, the file gets the help in UTF-8;
+#  - with no locale variable, the help is in the display language.
 #   console_test.sh PROZEL_DEMO_EXE CONSOLE_PARENT_EXE WINE_RUN
 set -uo pipefail
 demo=$1
@@ -50,5 +51,11 @@ shows detached-help "wypisuje tę pomoc i kończy"
 
 (cd "$work" && timeout 120 "$wine_run" cmd /c "$demo_w" --help >"$work/file" 2>&1)
 grep -qF "Użycie: prozel-demo [OPCJA] [FOLDER]" "$work/file" || fail "redirected: no help in UTF-8: $(head -c 300 "$work/file")"
-[ "$failed" -eq 0 ] && echo "console: the help in cmd's console, without handles, and into a file"
+# Windows users set no locale variables: the display language decides (Wine
+# takes it from LC_MESSAGES, which cmd then removes from the program's view).
+(cd "$work" && timeout 120 "$wine_run" cmd /c "set LC_MESSAGES=&& set LANG=&& $demo_w --help" >"$work/ui-pl" 2>&1)
+grep -qF "Użycie: prozel-demo [OPCJA] [FOLDER]" "$work/ui-pl" || fail "Polish display language: $(head -c 300 "$work/ui-pl")"
+(cd "$work" && LC_MESSAGES=C timeout 120 "$wine_run" cmd /c "set LC_MESSAGES=&& set LANG=&& $demo_w --help" >"$work/ui-en" 2>&1)
+grep -qF "Usage: prozel-demo [OPTION] [FOLDER]" "$work/ui-en" || fail "English display language: $(head -c 300 "$work/ui-en")"
+[ "$failed" -eq 0 ] && echo "console: the help in cmd's console, without handles, into a file, in the display language"
 exit $failed
