@@ -153,6 +153,31 @@ out=$(DISPLAY=:4099 "$work/pkg-decoder" "$prefix/share/prozel/tekstura1.bmp" 2>&
 [ "$out" = "256 x 256" ] || fail "the decoder printed '$out' for tekstura1.bmp"
 out=$(DISPLAY=:4099 "$work/pkg-decoder" "$work/missing.bmp" 2>&1) && fail "the decoder read a missing file"
 [ "$out" = "not found" ] || fail "the decoder printed '$out' for a missing file"
+# The same tool with CMake, asking for the decoder alone, on a machine
+# without SDL2 or X11 to find; an unknown component is refused.
+mkdir -p "$work/decoder-src"
+cp "$src/tests/textures/decoder_tool.cpp" "$work/decoder-src/"
+cat >"$work/decoder-src/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(decoder_only CXX)
+find_package(Prozel 1.1 REQUIRED COMPONENTS ${PROZEL_COMPONENTS})
+add_executable(decoder-only decoder_tool.cpp)
+target_link_libraries(decoder-only PRIVATE Prozel::texture_decoder)
+CMAKE
+no_window_system=(-DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_X11=ON)
+step configure-decoder cmake -S "$work/decoder-src" -B "$work/decoder" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DPROZEL_COMPONENTS=texture_decoder "${no_window_system[@]}"
+step build-decoder cmake --build "$work/decoder" -j"$jobs"
+out=$("$work/decoder/decoder-only" "$prefix/share/prozel/tekstura1.bmp" 2>&1) || fail "the CMake decoder did not read tekstura1.bmp"
+[ "$out" = "256 x 256" ] || fail "the CMake decoder printed '$out' for tekstura1.bmp"
+if cmake -S "$work/decoder-src" -B "$work/decoder-window" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DPROZEL_COMPONENTS="texture_decoder;teksturowanie" "${no_window_system[@]}" >"$work/decoder-window.log" 2>&1; then
+  fail "the loader was found without SDL2 and X11"
+fi
+if cmake -S "$work/decoder-src" -B "$work/decoder-unknown" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DPROZEL_COMPONENTS=texture_decoderr >"$work/decoder-unknown.log" 2>&1; then
+  fail "an unknown component was found"
+fi
 
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
