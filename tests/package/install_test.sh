@@ -81,6 +81,7 @@ done
 if grep -q '^DOXYGEN_EXECUTABLE:FILEPATH=/' "$build/CMakeCache.txt"; then
   [ -f "$doc/reference/index.html" ] || fail "the reference is not installed"
   grep -q MaKontekstGrafiki "$doc/reference/classTProzel.html" || fail "the reference does not document TProzel"
+  grep -q BudujMipmapy "$doc/reference/Mipmapy_8h.html" || fail "the reference does not document BudujMipmapy"
 fi
 [ ! -e "$doc/examples/outside" ] || fail "the package test's own example is installed"
 [ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
