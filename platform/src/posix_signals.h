@@ -7,10 +7,11 @@
 
 #include <functional>
 
+#include "rules.h"
+
 namespace posix {
 
-// How long the program has to end after the first quit signal.
-constexpr int kQuitGraceMs = 2000;
+using platform::kQuitGraceMs;
 
 // Catches the quit signals that have their default disposition (one the
 // program ignores or handles stays as it is); `wake` runs on a watcher

@@ -48,6 +48,8 @@ private:
 void InstallConsoleQuit(DWORD gui);
 // The exit status of the first request not yet taken, 0 when none.
 int TakeConsoleQuit();
+// For the tests: as if no request had come, its grace called off.
+void ForgetConsoleQuit();
 // The handler itself, as the system calls it on a thread of its own.
 BOOL WINAPI OnConsoleControl(DWORD type);
 

@@ -13,5 +13,5 @@ int RequestQuit() {
     std::thread([] { win32::OnConsoleControl(CTRL_BREAK_EVENT); }).join();
     return 128 + 21;
 }
-void ForgetQuit() {}
+void ForgetQuit() { win32::ForgetConsoleQuit(); }
 }  // namespace rules
