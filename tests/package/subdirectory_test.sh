@@ -7,16 +7,10 @@
 #   subdirectory_test.sh BUILD_DIR SOURCE_DIR
 # The parent's build is kept in BUILD_DIR/package-parent.
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 build=$1/package-parent
 src=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-parent.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
-}
+make_work prozel-parent
 
 parent=$build/source
 mkdir -p "$parent"
