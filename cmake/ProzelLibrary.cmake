@@ -18,12 +18,19 @@ function(prozel_library_properties target export_name output_name)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endfunction()
 
+# prozel_install(ARG...)
+# install(ARG...), unless PROZEL_INSTALL is off (as it is by default in a
+# parent project's build). The arguments are passed on as a list, so none may
+# be empty or hold a semicolon.
+function(prozel_install)
+  if(PROZEL_INSTALL)
+    install(${ARGN})
+  endif()
+endfunction()
+
 # prozel_install_library(TARGET...)
 function(prozel_install_library)
-  if(NOT PROZEL_INSTALL)
-    return()
-  endif()
-  install(TARGETS ${ARGN} EXPORT ProzelTargets
+  prozel_install(TARGETS ${ARGN} EXPORT ProzelTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -49,7 +56,5 @@ endfunction()
 # tree.
 function(prozel_public_headers)
   prozel_forward_headers(${ARGN})
-  if(PROZEL_INSTALL)
-    install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
-  endif()
+  prozel_install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
 endfunction()

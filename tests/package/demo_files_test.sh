@@ -2,13 +2,12 @@
 # The demo's command line without a display, its desktop entry and its icon.
 #   demo_files_test.sh PROZEL_DEMO PROZEL_IKONA SOURCE_DIR
 set -uo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 demo=$1
 ikona=$2
 src=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-demo-files.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
+make_work prozel-demo-files
+keep_going=1
 
 # Runs the demo without any display, so that opening a window would fail,
 # in the locale of $lang (LANG; LC_ALL and LC_MESSAGES unset unless given).

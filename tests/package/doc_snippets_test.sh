@@ -6,15 +6,13 @@
 # WinMain program of its document as main.cpp.
 #   doc_snippets_test.sh BUILD_DIR SOURCE_DIR CXX
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 build=$1
 src=$2
 cxx=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-snippets.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+make_work prozel-snippets
 
-cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail install; }
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+install_build "$build" "$work/prefix"
 export PKG_CONFIG_PATH=$work/prefix/$libdir/pkgconfig
 flags=$(pkg-config --cflags --libs prozel-teksturowanie prozel)
 

@@ -5,17 +5,16 @@
 #   guide_noglx_test.sh BUILD_DIR SOURCE_DIR CXX
 # It starts its own server (tests/run-with-x.sh with PROZEL_X_GLX=0).
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 if [ -z "${PROZEL_GUIDE_INNER:-}" ]; then
   build=$1
   src=$2
   cxx=$3
-  work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-noglx.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
-  libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+  make_work prozel-noglx
+  install_build "$build" "$work/prefix"
   # The first C++ block of the guide.
   awk '/^```cpp[[:space:]]*$/ { if (++n == 1) on = 1; next } /^```/ { on = 0 } on' "$src/doc/guide.md" >"$work/main.cpp"
-  grep -q 'MaKontekstGrafiki' "$work/main.cpp" || { echo "FAIL: the guide's first form does not check its context"; exit 1; }
+  grep -q 'MaKontekstGrafiki' "$work/main.cpp" || fail "the guide's first form does not check its context"
   # shellcheck disable=SC2046
   "$cxx" -o "$work/kwadrat" "$work/main.cpp" \
     $(PKG_CONFIG_PATH=$work/prefix/$libdir/pkgconfig pkg-config --cflags --libs prozel-teksturowanie prozel)

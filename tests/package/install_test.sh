@@ -9,22 +9,14 @@
 # later run only rebuilds what changed), and checks that the build needs
 # nothing that ./run.sh does not install.
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 mode=$1
 build=$2
 src=$3
 example=$src/examples/outside
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-install-$mode.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work "prozel-install-$mode"
 prefix=$work/prefix
 jobs=${PROZEL_JOBS:-$(nproc)}
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Runs a step with its output in a log that is shown when it fails.
-step() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
-}
 
 case $mode in
   static) ;;
@@ -45,8 +37,7 @@ case $mode in
     ;;
   *) fail "mode must be static or shared, not $mode" ;;
 esac
-step install cmake --install "$build" --prefix "$prefix"
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+install_build "$build" "$prefix"
 
 # Headers: all under include/Prozel, nothing loose in include/.
 for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do

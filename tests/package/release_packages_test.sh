@@ -12,6 +12,7 @@
 # zip holds, and the demo unpacked from it into an unrelated folder, under
 # Wine.
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 cd "$(dirname "$0")/../.."
 build=$1
 build_win=$2
@@ -22,7 +23,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 

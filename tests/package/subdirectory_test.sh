@@ -3,20 +3,15 @@
 # FetchContent does: only the libraries are built, GTest is never looked for,
 # the parent's build type stays its own, the parent's program, which sets
 # no C++ standard, includes <Prozel/Prozel.h> with Xlib's header, and the
-# parent's install holds nothing of Prozel's.
+# parent's install holds nothing of Prozel's, also when it is cross-built for
+# Windows.
 #   subdirectory_test.sh BUILD_DIR SOURCE_DIR
 # The parent's build is kept in BUILD_DIR/package-parent.
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 build=$1/package-parent
 src=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-parent.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
-}
+make_work prozel-parent
 
 parent=$build/source
 mkdir -p "$parent"
@@ -75,4 +70,22 @@ others=$(cd "$work/prefix" && find . -type f ! -path ./bin/parent)
 # A parent that sets its own build type keeps it.
 step configure-debug cmake -S "$parent" -B "$work/debug" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$work/debug/CMakeCache.txt" || fail "the parent's Debug build type was changed"
+
+# A parent cross-built for Windows (when MinGW-w64 is here) installs nothing
+# of Prozel's either; with no target of its own it installs without a build.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  mkdir -p "$build/windows"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Parent LANGUAGES C CXX)\nadd_subdirectory("%s" prozel)\n' \
+    "$src" >"$build/windows/CMakeLists.txt.new"
+  cmp -s "$build/windows/CMakeLists.txt.new" "$build/windows/CMakeLists.txt" ||
+    mv "$build/windows/CMakeLists.txt.new" "$build/windows/CMakeLists.txt"
+  rm -f "$build/windows/CMakeLists.txt.new"
+  step configure-windows cmake -S "$build/windows" -B "$build/windows/build" \
+    -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake"
+  mkdir "$work/windows-prefix"
+  step install-windows cmake --install "$build/windows/build" --prefix "$work/windows-prefix"
+  others=$(find "$work/windows-prefix" -type f)
+  [ -z "$others" ] || fail "the Windows parent's install holds Prozel's files: $others"
+  echo "subdirectory: the Windows parent's install holds nothing of Prozel's"
+fi
 echo "subdirectory: only the libraries, no GTest, the parent's build type kept"

@@ -6,19 +6,12 @@
 # three questions of the loop, then a window that draws and closes itself.
 #   windows_package_test.sh WIN_BUILD_DIR SOURCE_DIR WINE_RUN
 set -euo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 win=$1
 src=$2
 wine_run=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-windows-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+make_work prozel-windows-package
 prefix=$work/prefix
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() {
-  local log=$work/$1.log
-  shift
-  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$*"; }
-}
 
 [ -f "$win/CMakeCache.txt" ] || fail "$win is not a cross build (run the Windows stage first)"
 step install cmake --install "$win" --prefix "$prefix"

@@ -16,6 +16,48 @@ namespace {
     throw std::runtime_error(text);
 }
 
+// libjpeg's compressor writing into memory, set up for pictures of
+// `components` samples a pixel in colour space `in`, stored as `file`, with
+// libjpeg's defaults otherwise. Its errors throw. It neither copies nor moves,
+// as libjpeg keeps pointers into it.
+class Compressor {
+public:
+    Compressor(int width, int height, int components, J_COLOR_SPACE in, J_COLOR_SPACE file) {
+        cinfo.err = jpeg_std_error(&err_);
+        err_.error_exit = Throw;
+        jpeg_create_compress(&cinfo);
+        try {
+            jpeg_mem_dest(&cinfo, &buffer_, &size_);
+            cinfo.image_width = static_cast<JDIMENSION>(width);
+            cinfo.image_height = static_cast<JDIMENSION>(height);
+            cinfo.input_components = components;
+            cinfo.in_color_space = in;
+            jpeg_set_defaults(&cinfo);
+            jpeg_set_colorspace(&cinfo, file);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    ~Compressor() { Release(); }
+
+    // The file written so far: all of it after jpeg_finish_compress.
+    std::vector<std::uint8_t> File() const { return {buffer_, buffer_ + size_}; }
+
+    jpeg_compress_struct cinfo{};
+
+private:
+    void Release() {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer_);
+    }
+    jpeg_error_mgr err_{};
+    unsigned char* buffer_ = nullptr;
+    unsigned long size_ = 0;
+};
+
 // A valid progressive script of `total` scans for one component: each
 // coefficient (DC is coefficient 0) gets a first scan and refinements down
 // to bit 0, spread as evenly as the per-coefficient maximum of 11 allows.
@@ -40,77 +82,55 @@ std::vector<jpeg_scan_info> Script(int total) {
     return scans;
 }
 
+// How the builder's colours are given to libjpeg and stored.
+struct Spaces {
+    int components;
+    J_COLOR_SPACE in, file;
+};
+
+Spaces SpacesOf(Colour colour) {
+    switch (colour) {
+        case Colour::Grey: return {1, JCS_GRAYSCALE, JCS_GRAYSCALE};
+        case Colour::Rgb: return {3, JCS_RGB, JCS_RGB};
+        case Colour::YCbCr: return {3, JCS_RGB, JCS_YCbCr};
+        case Colour::Cmyk: return {4, JCS_CMYK, JCS_CMYK};
+        case Colour::Ycck: return {4, JCS_CMYK, JCS_YCCK};
+        case Colour::TwoComponents: return {2, JCS_UNKNOWN, JCS_UNKNOWN};
+    }
+    throw std::invalid_argument("unknown colour");
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Encode(const Jpeg& o, const std::vector<std::uint8_t>& samples) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    err.error_exit = Throw;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    const Spaces spaces = SpacesOf(o.colour);
+    if (samples.size() != static_cast<std::size_t>(o.width) * o.height * spaces.components)
+        throw std::invalid_argument("sample count does not match the size");
     std::vector<jpeg_scan_info> script;
-    jpeg_create_compress(&cinfo);
-    try {
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = static_cast<JDIMENSION>(o.width);
-        cinfo.image_height = static_cast<JDIMENSION>(o.height);
-        switch (o.colour) {
-            case Colour::Grey:
-                cinfo.input_components = 1;
-                cinfo.in_color_space = JCS_GRAYSCALE;
-                break;
-            case Colour::Rgb:
-            case Colour::YCbCr:
-                cinfo.input_components = 3;
-                cinfo.in_color_space = JCS_RGB;
-                break;
-            case Colour::Cmyk:
-            case Colour::Ycck:
-                cinfo.input_components = 4;
-                cinfo.in_color_space = JCS_CMYK;
-                break;
-            case Colour::TwoComponents:
-                cinfo.input_components = 2;
-                cinfo.in_color_space = JCS_UNKNOWN;
-                break;
-        }
-        if (samples.size() != static_cast<std::size_t>(o.width) * o.height * cinfo.input_components)
-            throw std::invalid_argument("sample count does not match the size");
-        jpeg_set_defaults(&cinfo);
-        if (o.colour == Colour::Rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
-        if (o.colour == Colour::Ycck) jpeg_set_colorspace(&cinfo, JCS_YCCK);
-        if (o.colour == Colour::TwoComponents) jpeg_set_colorspace(&cinfo, JCS_UNKNOWN);
-        if (!o.adobe_marker) cinfo.write_Adobe_marker = FALSE;
-        if (!o.subsampled)
-            for (int i = 0; i < cinfo.num_components; ++i)
-                cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
-        jpeg_set_quality(&cinfo, o.quality, TRUE);
-        cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
-        if (o.scans > 0) {
-            if (o.colour != Colour::Grey) throw std::invalid_argument("scan scripts are for grey files");
-            script = Script(o.scans);
-            cinfo.scan_info = script.data();
-            cinfo.num_scans = static_cast<int>(script.size());
-        } else if (o.progressive) {
-            jpeg_simple_progression(&cinfo);
-        }
-        jpeg_start_compress(&cinfo, TRUE);
-        const std::size_t stride = static_cast<std::size_t>(o.width) * cinfo.input_components;
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-    } catch (...) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        throw;
+    Compressor compressor(o.width, o.height, spaces.components, spaces.in, spaces.file);
+    jpeg_compress_struct& cinfo = compressor.cinfo;
+    if (!o.adobe_marker) cinfo.write_Adobe_marker = FALSE;
+    if (!o.subsampled)
+        for (int i = 0; i < cinfo.num_components; ++i)
+            cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    jpeg_set_quality(&cinfo, o.quality, TRUE);
+    cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
+    if (o.scans > 0) {
+        if (o.colour != Colour::Grey) throw std::invalid_argument("scan scripts are for grey files");
+        script = Script(o.scans);
+        cinfo.scan_info = script.data();
+        cinfo.num_scans = static_cast<int>(script.size());
+    } else if (o.progressive) {
+        jpeg_simple_progression(&cinfo);
     }
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + size);
-    std::free(buffer);
-    return file;
+    jpeg_start_compress(&cinfo, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(o.width) * cinfo.input_components;
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * stride);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return compressor.File();
 }
 
 namespace {
@@ -137,74 +157,55 @@ std::vector<std::uint8_t> EncodeCoefficients(const Coefficients& o) {
     static const std::vector<int> natural = ZigzagToNatural();
     if ((o.components != 1 && o.components != 3) || o.coefficients.size() != 64 || o.scans.empty())
         throw std::invalid_argument("1 or 3 components, 64 coefficients and some scans");
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    err.error_exit = Throw;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
     std::vector<jpeg_scan_info> script;
-    jpeg_create_compress(&cinfo);
-    try {
-        jpeg_mem_dest(&cinfo, &buffer, &size);
-        cinfo.image_width = static_cast<JDIMENSION>(o.width);
-        cinfo.image_height = static_cast<JDIMENSION>(o.height);
-        cinfo.input_components = o.components;
-        cinfo.in_color_space = o.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        if (o.components == 3) jpeg_set_colorspace(&cinfo, JCS_RGB);
-        unsigned ones[64];
-        std::fill(ones, ones + 64, 1u);
-        for (int t = 0; t < 2; ++t) jpeg_add_quant_table(&cinfo, t, ones, 100, TRUE);
-        for (int i = 0; i < cinfo.num_components; ++i)
-            cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
-        cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
-        for (const CoefficientScan& s : o.scans) {
-            jpeg_scan_info info{};
-            if (s.component < 0) {
-                info.comps_in_scan = o.components;
-                for (int i = 0; i < o.components; ++i) info.component_index[i] = i;
-            } else {
-                info.comps_in_scan = 1;
-                info.component_index[0] = s.component;
-            }
-            info.Ss = s.Ss;
-            info.Se = s.Se;
-            info.Ah = s.Ah;
-            info.Al = s.Al;
-            script.push_back(info);
+    const J_COLOR_SPACE space = o.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    Compressor compressor(o.width, o.height, o.components, space, space);
+    jpeg_compress_struct& cinfo = compressor.cinfo;
+    unsigned ones[64];
+    std::fill(ones, ones + 64, 1u);
+    for (int t = 0; t < 2; ++t) jpeg_add_quant_table(&cinfo, t, ones, 100, TRUE);
+    for (int i = 0; i < cinfo.num_components; ++i)
+        cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+    cinfo.arith_code = o.arithmetic ? TRUE : FALSE;
+    for (const CoefficientScan& s : o.scans) {
+        jpeg_scan_info info{};
+        if (s.component < 0) {
+            info.comps_in_scan = o.components;
+            for (int i = 0; i < o.components; ++i) info.component_index[i] = i;
+        } else {
+            info.comps_in_scan = 1;
+            info.component_index[0] = s.component;
         }
-        cinfo.scan_info = script.data();
-        cinfo.num_scans = static_cast<int>(script.size());
-        const JDIMENSION wide = (cinfo.image_width + 7) / 8, high = (cinfo.image_height + 7) / 8;
-        jvirt_barray_ptr arrays[3];
-        for (int i = 0; i < o.components; ++i)
-            arrays[i] = (*cinfo.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE,
-                                                          wide, high, 1);
-        jpeg_write_coefficients(&cinfo, arrays);
-        for (int i = 0; i < o.components; ++i)
-            for (JDIMENSION y = 0; y < high; ++y) {
-                JBLOCKARRAY row = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[i], y,
-                                                                   1, TRUE);
-                for (JDIMENSION x = 0; x < wide; ++x) {
-                    JCOEF* block = row[0][x];
-                    // The builder's order is zigzag; a block is stored in natural order.
-                    for (int k = 0; k < 64; ++k)
-                        block[natural[static_cast<std::size_t>(k)]] = static_cast<JCOEF>(o.coefficients[k]);
-                    if (o.alternate_dc && (x + y) % 2 == 1) block[0] = 0;
-                }
-            }
-        jpeg_finish_compress(&cinfo);
-    } catch (...) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
-        throw;
+        info.Ss = s.Ss;
+        info.Se = s.Se;
+        info.Ah = s.Ah;
+        info.Al = s.Al;
+        script.push_back(info);
     }
-    jpeg_destroy_compress(&cinfo);
-    std::vector<std::uint8_t> file(buffer, buffer + 2);
-    Pad(file, o.padding);
-    file.insert(file.end(), buffer + 2, buffer + size);
-    std::free(buffer);
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+    const JDIMENSION wide = (cinfo.image_width + 7) / 8, high = (cinfo.image_height + 7) / 8;
+    jvirt_barray_ptr arrays[3];
+    for (int i = 0; i < o.components; ++i)
+        arrays[i] = (*cinfo.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, TRUE, wide,
+                                                      high, 1);
+    jpeg_write_coefficients(&cinfo, arrays);
+    for (int i = 0; i < o.components; ++i)
+        for (JDIMENSION y = 0; y < high; ++y) {
+            JBLOCKARRAY row = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[i], y, 1,
+                                                               TRUE);
+            for (JDIMENSION x = 0; x < wide; ++x) {
+                JCOEF* block = row[0][x];
+                // The builder's order is zigzag; a block is stored in natural order.
+                for (int k = 0; k < 64; ++k)
+                    block[natural[static_cast<std::size_t>(k)]] = static_cast<JCOEF>(o.coefficients[k]);
+                if (o.alternate_dc && (x + y) % 2 == 1) block[0] = 0;
+            }
+        }
+    jpeg_finish_compress(&cinfo);
+    std::vector<std::uint8_t> file = compressor.File(), padding;
+    Pad(padding, o.padding);
+    file.insert(file.begin() + 2, padding.begin(), padding.end());  // after SOI
     return file;
 }
 

@@ -9,13 +9,12 @@
 #  - with no locale variable, the help is in the display language.
 #   console_test.sh PROZEL_DEMO_EXE CONSOLE_PARENT_EXE WINE_RUN
 set -uo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 demo=$1
 parent=$2
 wine_run=$(realpath "$3")
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-console.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
+make_work prozel-console
+keep_going=1
 # An English code page (LC_CTYPE from LANG) with Polish messages, so the help
 # has letters outside it.
 unset LC_ALL LC_CTYPE

@@ -5,13 +5,12 @@
 # per-monitor DPI awareness, the UTF-8 code page and common controls 6.
 #   exe_resources_test.sh EXE SOURCE_DIR VERSION
 set -uo pipefail
+. "$(dirname "$0")/../support/shell.sh"
 exe=$1
 src=$2
 version=$3
-work=$(mktemp -d "${TMPDIR:-/tmp}/prozel-exe-resources.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; }
+make_work prozel-exe-resources
+keep_going=1
 command -v wrestool >/dev/null || { echo "FAIL: wrestool (icoutils) is not installed" >&2; exit 1; }
 
 list=$(wrestool -l "$exe") || { echo "FAIL: wrestool cannot read $exe" >&2; exit 1; }
