@@ -16,6 +16,12 @@ function(prozel_library_properties target export_name output_name)
   endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  # An instrumented build's libraries need the sanitizer runtimes wherever
+  # they are linked, also in programs built against the installed package
+  # (the decoder alone too).
+  if(PROZEL_SANITIZE)
+    target_link_options(${target} INTERFACE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # prozel_install(ARG...)
