@@ -127,17 +127,16 @@ void Sdl2Backend::SetCaption(HWND window, const std::string& caption) {
 
 void Sdl2Backend::SetClientSize(HWND window, int width, int height) {
     SDL_Window* sw = Native(window);
-    // SDL waits for a resize in steps of 10 ms, which the placement before
-    // the first map would add to every start-up.
+    // SDL waits for the server to take a resize in steps of 10 ms, and only
+    // once it has found the size unchanged: the placement before the first
+    // map would pay that in about half of all starts. The resize is made and
+    // waited for here first; SDL then finds the window at its size and
+    // records it at once, as after its own wait.
     if (!(SDL_GetWindowFlags(sw) & SDL_WINDOW_SHOWN)) {
         int maxWidth = 0, maxHeight = 0;
         SDL_GetWindowMaximumSize(sw, &maxWidth, &maxHeight);
-        if (maxWidth > 0) width = std::min(width, maxWidth);
-        if (maxHeight > 0) height = std::min(height, maxHeight);
-        if (X11ResizeHidden(sw, std::max(1, width), std::max(1, height))) {
-            SDL_PumpEvents();
-            return;
-        }
+        X11ResizeHidden(sw, std::max(1, maxWidth > 0 ? std::min(width, maxWidth) : width),
+                        std::max(1, maxHeight > 0 ? std::min(height, maxHeight) : height));
     }
     SDL_SetWindowSize(sw, width, height);
 }

@@ -21,8 +21,7 @@ void X11AskFrameExtents(SDL_Window* window);
 // as the window manager reports them, unchecked.
 bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e);
 // Resizes a window not yet shown and waits (briefly) until the server has
-// the new size, so that SDL learns it from the configure event at its next
-// pump. False when not on X11.
+// the new size. False when not on X11.
 bool X11ResizeHidden(SDL_Window* window, int width, int height);
 // Returns when the server has sent something, or after timeoutMs.
 void X11WaitForTraffic(SDL_Window* window, int timeoutMs);
