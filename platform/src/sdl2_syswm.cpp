@@ -116,6 +116,13 @@ void SendFrameExtentsRequest(::Display* display, ::Window xwindow) {
     XFlush(display);
 }
 
+// Returns when the server has sent something, or after timeoutMs: the way to
+// wait for another client's answer without a fixed sleep.
+void AwaitTraffic(::Display* display, int timeoutMs) {
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, timeoutMs);
+}
+
 bool ReadFrameExtents(::Display* display, ::Window xwindow, platform::FrameExtents& e) {
     long v[4];
     if (!ReadCardinals(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False), v, 4)) return false;
@@ -144,10 +151,8 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e) {
     while (std::chrono::steady_clock::now() < until) {
         if (ReadFrameExtents(display, xwindow, e)) return true;
         // The window manager's answer arrives as a property change on this
-        // connection: wake on incoming traffic rather than after a fixed
-        // sleep, with a short cap in case Xlib has already queued it.
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, 1);
+        // connection; the short cap covers one Xlib has already queued.
+        AwaitTraffic(display, 1);
     }
     return false;
 }
@@ -167,8 +172,7 @@ bool X11ResizeHidden(SDL_Window* window, int width, int height) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
     do {
         if (XGetWindowAttributes(display, xwindow, &a) && (a.width != wasWidth || a.height != wasHeight)) break;
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, 1);
+        AwaitTraffic(display, 1);
     } while (std::chrono::steady_clock::now() < until);
     return true;
 }
@@ -180,8 +184,7 @@ void X11WaitForTraffic(SDL_Window* window, int timeoutMs) {
         SDL_Delay(static_cast<Uint32>(timeoutMs));
         return;
     }
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, timeoutMs);
+    AwaitTraffic(display, timeoutMs);
 }
 
 unsigned long X11WindowId(SDL_Window* window) {
