@@ -4,6 +4,13 @@ include(CMakePackageConfigHelpers)
 
 set(PROZEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Prozel)
 install(EXPORT ProzelTargets NAMESPACE Prozel:: DESTINATION ${PROZEL_CMAKE_DIR})
+# The components the config file offers: the decoder alone in a
+# PROZEL_DECODER_ONLY install.
+if(PROZEL_DECODER_ONLY)
+  set(PROZEL_PACKAGE_COMPONENTS texture_decoder)
+else()
+  set(PROZEL_PACKAGE_COMPONENTS prozel platform winmain teksturowanie texture_decoder)
+endif()
 configure_package_config_file(cmake/ProzelConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/ProzelConfig.cmake
   INSTALL_DESTINATION ${PROZEL_CMAKE_DIR})
@@ -48,7 +55,11 @@ set(PROZEL_PC_SANITIZE "")
 if(PROZEL_SANITIZE)
   set(PROZEL_PC_SANITIZE " -fsanitize=address,undefined")
 endif()
-foreach(pc prozel prozel-teksturowanie prozel-texture-decoder)
+set(prozel_pc_files prozel-texture-decoder)
+if(NOT PROZEL_DECODER_ONLY)
+  list(APPEND prozel_pc_files prozel prozel-teksturowanie)
+endif()
+foreach(pc ${prozel_pc_files})
   configure_file(cmake/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${PROZEL_PC_DIR})
 endforeach()
