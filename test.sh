@@ -104,21 +104,16 @@ windows() {
   return $rc
 }
 
-# The HTML reference: Doxygen warns about every public member without a
-# comment, and any warning fails the stage.
+# The HTML reference of every installed header: Doxygen warns about every
+# public member without a comment, and any warning fails the stage, as does
+# a header without its page or a page without its <Prozel/...> include.
 reference() {
   if ! command -v doxygen >/dev/null; then
     echo "skipped: Doxygen is not installed (scripts/deps.sh run installs it), so the reference is not checked"
     return 0
   fi
   cmake --build "$build" --target doc
-  local log=$build/doc/reference-warnings.log
-  if [ -s "$log" ]; then
-    cat "$log" >&2
-    echo "test.sh: Doxygen warnings in the reference (above): document each public member with a /// comment" >&2
-    return 1
-  fi
-  echo "reference: $build/doc/reference/html/index.html, no warnings"
+  scripts/check-reference.sh "$build"
 }
 
 # The Debian package and the Windows zip, built with CPack and checked as

@@ -59,8 +59,13 @@ endfunction()
 
 # prozel_public_headers(HEADER...)
 # Installs the headers into include/Prozel and forwards to them in the build
-# tree.
+# tree. The global property PROZEL_PUBLIC_HEADERS collects them (absolute
+# paths), so the reference covers every installed header.
 function(prozel_public_headers)
   prozel_forward_headers(${ARGN})
   prozel_install(FILES ${ARGN} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/Prozel)
+  foreach(header ${ARGN})
+    get_filename_component(path ${header} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY PROZEL_PUBLIC_HEADERS ${path})
+  endforeach()
 endfunction()

@@ -1,12 +1,13 @@
-// The command line as WinMain receives it: one string, the program's name
-// left out, arguments separated by blanks and quoted by the platform's rules.
+/// @file
+/// The command line as WinMain receives it: one string, the program's name
+/// left out, arguments separated by blanks and quoted by the platform's rules.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// Joins arguments into one command line that CommandLineToArgs splits back
-// into the same arguments, whatever they hold.
+/// Joins arguments into one command line that CommandLineToArgs splits back
+/// into the same arguments, whatever they hold.
 inline std::string ArgsToCommandLine(const std::vector<std::string>& args) {
     std::string line;
     for (const std::string& arg : args) {
@@ -34,10 +35,10 @@ inline std::string ArgsToCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-// Splits a command line into arguments: blanks separate them outside
-// quotes; 2n backslashes and a quote give n backslashes and open or close a
-// quoted part, 2n+1 and a quote give n and a literal quote; inside a quoted
-// part two quotes give one. A null line has no arguments.
+/// Splits a command line into arguments: blanks separate them outside
+/// quotes; 2n backslashes and a quote give n backslashes and open or close a
+/// quoted part, 2n+1 and a quote give n and a literal quote; inside a quoted
+/// part two quotes give one. A null line has no arguments.
 inline std::vector<std::string> CommandLineToArgs(const char* line) {
     std::vector<std::string> args;
     if (!line) return args;

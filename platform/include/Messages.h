@@ -1,4 +1,7 @@
-// Window messages with their numeric codes and parameter packing.
+/// @file
+/// Window messages with their numeric codes and parameter packing. On
+/// Windows the codes, the key codes and the packing macros are the system's
+/// own; elsewhere they are declared here with the same values.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +9,27 @@
 #include "Wgl.h"
 
 #ifndef _WIN32
+/// A message's first parameter.
 using WPARAM = std::uintptr_t;
+/// A message's second parameter.
 using LPARAM = std::intptr_t;
+/// What a window procedure answers.
 using LRESULT = std::intptr_t;
 #endif
 
+/// A window message as TForm::WndProc gets it.
 struct TMessage {
-    unsigned Msg = 0;
-    WPARAM WParam = 0;
-    LPARAM LParam = 0;
-    LRESULT Result = 0;
+    unsigned Msg = 0;    ///< The WM_ code.
+    WPARAM WParam = 0;   ///< The first parameter; for key messages the virtual-key code.
+    LPARAM LParam = 0;   ///< The second parameter; for key messages the key data.
+    LRESULT Result = 0;  ///< The answer, returned by TForm::Perform.
 };
 
 #ifndef _WIN32
-// On Windows the codes are the system's own macros.
+/// @name Window messages
+/// @{
+
+/// A message code, TMessage::Msg.
 constexpr unsigned WM_NULL = 0x0000;
 constexpr unsigned WM_SIZE = 0x0005;
 constexpr unsigned WM_PAINT = 0x000F;
@@ -28,7 +38,7 @@ constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
 constexpr unsigned WM_CHAR = 0x0102;
 constexpr unsigned WM_DEADCHAR = 0x0103;
-// Keys pressed with Alt (without Ctrl), and F10.
+/// The WM_SYS key messages come for keys pressed with Alt (without Ctrl), and F10.
 constexpr unsigned WM_SYSKEYDOWN = 0x0104;
 constexpr unsigned WM_SYSKEYUP = 0x0105;
 constexpr unsigned WM_SYSCHAR = 0x0106;
@@ -52,19 +62,32 @@ constexpr unsigned WM_XBUTTONUP = 0x020C;
 constexpr unsigned WM_XBUTTONDBLCLK = 0x020D;
 constexpr unsigned WM_MOUSEHWHEEL = 0x020E;
 constexpr unsigned WM_SIZING = 0x0214;
+/// @}
 
-// WM_SIZE wParam
+/// @name WM_SIZE kinds
+/// @{
+
+/// WM_SIZE's wParam: how the window came to its new size.
 constexpr WPARAM SIZE_RESTORED = 0;
 constexpr WPARAM SIZE_MINIMIZED = 1;
 constexpr WPARAM SIZE_MAXIMIZED = 2;
+/// @}
 
-// WM_SYSCOMMAND wParam; the four low bits are the platform's own.
+/// @name System commands
+/// @{
+
+/// WM_SYSCOMMAND's wParam; the four low bits are the platform's own, so
+/// compare `wParam & 0xFFF0`.
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
+/// @}
 
-// Key-state flags of mouse messages.
+/// @name Mouse key states
+/// @{
+
+/// A flag of a mouse message's wParam: a button or key held.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
@@ -72,10 +95,17 @@ constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr WPARAM MK_MBUTTON = 0x0010;
 constexpr WPARAM MK_XBUTTON1 = 0x0020;
 constexpr WPARAM MK_XBUTTON2 = 0x0040;
+/// @}
 
+/// One notch of the wheel, as GET_WHEEL_DELTA_WPARAM counts it.
 constexpr int WHEEL_DELTA = 120;
 
-// Virtual-key codes.
+/// @name Virtual-key codes
+/// @{
+
+/// A virtual-key code: wParam of WM_KEYDOWN and WM_KEYUP, the Key of
+/// TForm::OnKeyDown. Letters and digits are their upper-case ASCII codes
+/// ('A', '0').
 constexpr unsigned VK_BACK = 0x08;
 constexpr unsigned VK_TAB = 0x09;
 constexpr unsigned VK_RETURN = 0x0D;
@@ -128,31 +158,40 @@ constexpr unsigned VK_OEM_5 = 0xDC;
 constexpr unsigned VK_OEM_6 = 0xDD;
 constexpr unsigned VK_OEM_7 = 0xDE;
 constexpr unsigned VK_OEM_102 = 0xE2;
+/// @}
 
 #endif
 
-// Key data of WM_KEYDOWN in lParam: bit 29 is set while Alt is held and bit 30
-// when the key was already down (auto-repeat). Bits 25 to 28, reserved on the
-// original platform, carry the other modifiers so that a key message is
-// self-contained.
+/// @name Key data
+/// @{
+
+/// A bit of WM_KEYDOWN's key data in lParam: bit 29 is set while Alt is held
+/// and bit 30 when the key was already down (auto-repeat). Bits 25 to 28,
+/// reserved on the original platform, carry the other modifiers so that a key
+/// message is self-contained.
 constexpr LPARAM KEYDATA_SHIFT = LPARAM(1) << 25;
 constexpr LPARAM KEYDATA_CTRL = LPARAM(1) << 26;
 constexpr LPARAM KEYDATA_ALTGR = LPARAM(1) << 27;
 constexpr LPARAM KEYDATA_SUPER = LPARAM(1) << 28;
 constexpr LPARAM KEYDATA_ALT = LPARAM(1) << 29;
 constexpr LPARAM KEYDATA_REPEAT = LPARAM(1) << 30;
+/// @}
 
 #ifndef _WIN32
-// Parameter packing.
+/// The low 16 bits, as the width or x of an lParam.
 constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+/// Bits 16 to 31, as the height or y of an lParam.
 constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-// Two 16-bit values into one, as client coordinates or sizes travel in lParam.
+/// Two 16-bit values into one, as client coordinates or sizes travel in lParam.
 constexpr LPARAM MAKELPARAM(int low, int high) {
     return static_cast<LPARAM>((static_cast<std::uint32_t>(low) & 0xFFFF) |
                                ((static_cast<std::uint32_t>(high) & 0xFFFF) << 16));
 }
+/// As MAKELPARAM, for a wParam.
 constexpr WPARAM MAKEWPARAM(int low, int high) {
     return static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELPARAM(low, high)));
 }
+/// The wheel turn of WM_MOUSEWHEEL and WM_MOUSEHWHEEL, signed, WHEEL_DELTA
+/// a notch.
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
 #endif
