@@ -113,7 +113,7 @@ reference() {
     return 0
   fi
   cmake --build "$build" --target doc
-  scripts/check-reference.sh "$build"
+  scripts/check-reference.sh "$build/doc/reference/html" "$build/doc/include/Prozel" "$build/doc/reference-warnings.log"
 }
 
 # The Debian package and the Windows zip, built with CPack and checked as

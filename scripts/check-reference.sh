@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Checks the HTML reference that the `doc` target wrote into BUILD/doc:
-# Doxygen warned about nothing (an undocumented public member is a warning),
-# every installed header has its page, titled as a program includes it
-# (Prozel/NAME.h; a header without a file comment would have none, and its
-# functions would go unchecked), every class page names its header as
-# <Prozel/NAME.h>, and what a first program needs has its page.
-#   scripts/check-reference.sh BUILD
+# Checks an HTML reference of the public headers, as the `doc` target writes
+# it or as it is installed: Doxygen warned about nothing (an undocumented
+# public member is a warning), every header in HEADERS has its page, titled
+# as a program includes it (Prozel/NAME.h; a header without a file comment
+# would have none, and its functions would go unchecked), every class page
+# names its header as <Prozel/NAME.h>, and what a first program needs has
+# its page.
+#   scripts/check-reference.sh HTML HEADERS WARNINGS_LOG
+# The build's are BUILD/doc/reference/html, BUILD/doc/include/Prozel and
+# BUILD/doc/reference-warnings.log; an install's PREFIX/share/doc/prozel/reference
+# and PREFIX/include/Prozel.
 set -euo pipefail
-build=$1
-log=$build/doc/reference-warnings.log
-html=$build/doc/reference/html
-headers=$build/doc/include/Prozel
+html=$1
+headers=$2
+log=$3
 failed=0
 fail() {
   echo "check-reference: $*" >&2
@@ -18,6 +21,7 @@ fail() {
 }
 
 [ -f "$html/index.html" ] || { echo "check-reference: no reference in $html (build the doc target)" >&2; exit 1; }
+[ -f "$log" ] || { echo "check-reference: no Doxygen log $log" >&2; exit 1; }
 if [ -s "$log" ]; then
   cat "$log" >&2
   fail "Doxygen warnings (above): document each public member with a /// comment"
