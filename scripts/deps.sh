@@ -49,6 +49,7 @@ test_pkgs=(
   "file:the file kinds CPack needs to find the Debian package's dependencies"
   "lintian:checking the Debian package"
   "unzip:unpacking the Windows zip in its test"
+  "debootstrap:a minimal Debian root, where the Debian package is installed alone and run"
 )
 
 pkgs=("${run_pkgs[@]}")

@@ -49,12 +49,16 @@ expect 1 err "-x: " -- -x
 [ "$(wc -l <"$work/out")" -eq 0 ] || fail "an error also wrote to stdout"
 
 # The committed icons are what the generator makes of the window icon.
-for kind in png ico; do
-  "$ikona" "$work/ikona.$kind" || fail "prozel-ikona $kind failed"
-  cmp -s "$work/ikona.$kind" "$src/demo/prozel-demo.$kind" ||
-    fail "demo/prozel-demo.$kind differs from the window icon; run cmake --build build --target ikona"
+gen() { "$ikona" "$work/$1" "${@:2}" || fail "prozel-ikona $1 failed"; }
+for side in 16 24 32 48 64 128 256; do gen "prozel-demo-$side.png" "$side"; done
+gen prozel-demo.svg
+gen prozel-demo.ico
+for f in "$work"/prozel-demo*; do
+  cmp -s "$f" "$src/demo/ikony/${f##*/}" ||
+    fail "demo/ikony/${f##*/} differs from the window icon; run cmake --build build --target ikona"
 done
-[ "$(head -c 8 "$src/demo/prozel-demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "not a PNG"
+[ "$(head -c 8 "$src/demo/ikony/prozel-demo-32.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "not a PNG"
+[ "$(find "$src/demo/ikony" -type f | wc -l)" -eq 9 ] || fail "demo/ikony holds files the generator does not write"
 
 desktop-file-validate "$src/demo/prozel-demo.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=prozel-demo' "$src/demo/prozel-demo.desktop" || fail "the entry does not start prozel-demo"

@@ -79,9 +79,12 @@ fi
 
 # The demo's data, entry and icon.
 for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \
-         share/applications/prozel-demo.desktop share/icons/hicolor/32x32/apps/prozel-demo.png \
+         share/applications/prozel-demo.desktop share/icons/hicolor/scalable/apps/prozel-demo.svg \
          share/man/man1/prozel-demo.1.gz bin/prozel-demo; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+for side in 16 24 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${side}x$side/apps/prozel-demo.png" ] || fail "no $side-pixel icon in the theme"
 done
 if command -v desktop-file-validate >/dev/null; then
   step desktop-file-validate desktop-file-validate "$prefix/share/applications/prozel-demo.desktop"

@@ -7,7 +7,8 @@
 # started as the menu entry says from an empty folder, `apt-get remove`, and
 # nothing of it left. That round trip is skipped when it could touch what is
 # not the test's own: a prozel-demo package installed before, or a
-# /usr/bin/prozel-demo that no package owns.
+# /usr/bin/prozel-demo that no package owns. Also as root, the package alone
+# in a minimal Debian root (tests/package/bare_root_test.sh).
 # Windows (when WIN_BUILD_DIR holds a cross build): `cpack -G ZIP`, what the
 # zip holds, and the demo unpacked from it into an unrelated folder, under
 # Wine.
@@ -42,7 +43,14 @@ usr/share/prozel/tekstura1.bmp
 usr/share/prozel/tekstura2.bmp
 usr/share/prozel/tekstura3.bmp
 usr/share/applications/prozel-demo.desktop
+usr/share/icons/hicolor/16x16/apps/prozel-demo.png
+usr/share/icons/hicolor/24x24/apps/prozel-demo.png
 usr/share/icons/hicolor/32x32/apps/prozel-demo.png
+usr/share/icons/hicolor/48x48/apps/prozel-demo.png
+usr/share/icons/hicolor/64x64/apps/prozel-demo.png
+usr/share/icons/hicolor/128x128/apps/prozel-demo.png
+usr/share/icons/hicolor/256x256/apps/prozel-demo.png
+usr/share/icons/hicolor/scalable/apps/prozel-demo.svg
 usr/share/man/man1/prozel-demo.1.gz
 usr/share/doc/prozel-demo/copyright
 usr/share/doc/prozel-demo/changelog.gz" "$files" "the Debian package's files"
@@ -50,6 +58,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libc6 libsdl2-2.0-0 libjpeg62-turbo libx11-6; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends does not name $lib (dpkg-shlibdeps did not run?)"
+done
+# What SDL opens at run time, which dpkg-shlibdeps cannot see.
+for dep in 'libgl1' 'libglx-mesa0 | libglx-vendor'; do
+  grep -qF "$dep" <<<"$depends" || fail "Depends does not name $dep"
 done
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
@@ -89,6 +101,9 @@ else
   ! dpkg-query -W -f='${Status}' prozel-demo 2>/dev/null | grep -q 'ok installed' || fail "still installed"
   echo "installed into /usr, run from the menu entry's command, removed cleanly"
 fi
+# The package alone on a bare Debian 12 (root only; the script says when it
+# cannot make the root).
+tests/package/bare_root_test.sh "$deb" "$build" || fail "the package on a bare Debian root"
 
 if [ ! -f "$build_win/CMakeCache.txt" ]; then
   echo "-- Windows zip skipped: no cross build in $build_win"

@@ -20,4 +20,13 @@ std::optional<Png16> ReadPng(const std::string& path) {
     return out;
 }
 
+std::optional<Rgba8> ReadPngRgba(const std::vector<std::uint8_t>& bytes) {
+    int w = 0, h = 0, channels = 0;
+    std::uint8_t* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!px) return std::nullopt;
+    Rgba8 out{w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4)};
+    stbi_image_free(px);
+    return out;
+}
+
 }  // namespace test_images

@@ -192,4 +192,11 @@ struct Png16 {
 };
 std::optional<Png16> ReadPng(const std::string& path);
 
+// A PNG file's or PNG bytes' pixels as 8-bit R, G, B, A, rows top to bottom.
+struct Rgba8 {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+std::optional<Rgba8> ReadPngRgba(const std::vector<std::uint8_t>& bytes);
+
 }  // namespace test_images

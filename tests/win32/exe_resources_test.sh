@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The resources of the built .exe, read back with wrestool: the icon is the
-# committed demo/prozel-demo.ico (which the demo's tests hold equal to the
+# committed demo/ikony/prozel-demo.ico (which the demo's tests hold equal to the
 # window icon), the version is the project's, and the manifest asks for
 # per-monitor DPI awareness, the UTF-8 code page and common controls 6.
 #   exe_resources_test.sh EXE SOURCE_DIR VERSION
@@ -15,16 +15,30 @@ command -v wrestool >/dev/null || { echo "FAIL: wrestool (icoutils) is not insta
 
 list=$(wrestool -l "$exe") || { echo "FAIL: wrestool cannot read $exe" >&2; exit 1; }
 echo "$list"
-# One icon group, MAINICON, the first Explorer finds, with one image.
+# One icon group, MAINICON, the first Explorer finds, with an image for
+# each size Explorer, the taskbar and the title bar ask for, all 32-bit.
 groups=$(grep -c -- '--type=14 ' <<<"$list")
 [ "$groups" -eq 1 ] || fail "$groups icon groups, not one"
 grep -q -- "--type=14 --name='MAINICON'" <<<"$list" || fail "the icon group is not named MAINICON"
 images=$(grep -c -- '--type=3 ' <<<"$list")
-[ "$images" -eq 1 ] || fail "$images icon images, not one"
-# The image is the .ico's own, past its 22-byte directory.
-wrestool -x --raw -t 3 "$exe" >"$work/image"
-tail -c +23 "$src/demo/prozel-demo.ico" >"$work/ico-image"
-cmp -s "$work/image" "$work/ico-image" || fail "the .exe's icon is not demo/prozel-demo.ico"
+[ "$images" -eq 5 ] || fail "$images icon images, not five"
+# Each image is the committed demo/ikony/prozel-demo.ico's own, in its
+# order (the demo's tests hold those equal to the window icon at each size);
+# a resource may carry padding past the image.
+ico=$src/demo/ikony/prozel-demo.ico
+le() { od -An -tu"$2" -j "$1" -N "$2" "$ico" | tr -d ' '; }
+for i in 0 1 2 3 4; do
+  size=$(le $((6 + 16 * i + 8)) 4)
+  offset=$(le $((6 + 16 * i + 12)) 4)
+  wrestool -x --raw -t 3 -n $((i + 1)) "$exe" >"$work/image"
+  tail -c +$((offset + 1)) "$ico" | head -c "$size" >"$work/ico-image"
+  cmp -s -n "$size" "$work/image" "$work/ico-image" || fail "the .exe's icon image $((i + 1)) is not demo/ikony/prozel-demo.ico's"
+done
+wrestool -x -t 14 "$exe" >"$work/group.ico"
+if command -v icotool >/dev/null; then
+  sizes=$(icotool -l "$work/group.ico" | sed -n 's/.*--width=\([0-9]*\) .*--bit-depth=\([0-9]*\).*/\1x\2/p' | tr '\n' ' ')
+  [ "$sizes" = "16x32 24x32 32x32 48x32 256x32 " ] || fail "icon images (side x bits): $sizes"
+fi
 
 # Version information: the fixed part (after its signature FEEF04BD, the
 # structure's version, then the file version as major<<16|minor, patch<<16|0)
