@@ -1,4 +1,4 @@
-// The X11 specifics of the SDL2 backend (sdl2_syswm.cpp), declared apart
+// The X11 specifics of the SDL2 backend (sdl2_x11.cpp), declared apart
 // because the X headers' names (Screen, Window) collide with the form
 // library's.
 #pragma once
