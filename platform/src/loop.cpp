@@ -9,6 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "platform_state.h"
+#include "quit_request.h"
 #include "rules.h"
 
 namespace platform {
@@ -143,11 +144,16 @@ void EndForQuit() {
 }
 }  // namespace
 
-MainFormClosing::MainFormClosing() { ++P().mainClosing; }
+// While OnClose runs, a quit request's time limit does not end the process.
+MainFormClosing::MainFormClosing() {
+    if (++P().mainClosing == 1) NoteOnCloseRunning(true);
+}
 
 MainFormClosing::~MainFormClosing() {
     State& p = P();
-    if (--p.mainClosing == 0 && QuitRequested()) EndForQuit();
+    if (--p.mainClosing > 0) return;
+    NoteOnCloseRunning(false);
+    if (QuitRequested()) EndForQuit();
 }
 
 void QuitNow(int status) {
