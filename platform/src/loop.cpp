@@ -160,8 +160,9 @@ void QuitNow(int status) {
     State& p = P();
     if (p.quitClosing) return;
     p.quitStatus = status;
-    // The close that runs now answers it once it has finished.
-    if (p.mainClosing > 0) return;
+    // The close that runs now answers it once it has finished; a main form
+    // still being made takes its close once it is.
+    if (p.mainClosing > 0 || (!Application->MainForm() && p.mainFormToBe)) return;
     p.quitClosing = true;
     if (TForm* main = Application->MainForm()) Guarded([main] { main->Close(); });
     Application->ExitCode = status;
@@ -169,7 +170,7 @@ void QuitNow(int status) {
 }
 
 void WindowLost(HWND, TForm* form) {
-    TForm* main = Application->MainForm();
+    TForm* main = Application->MainForm() ? Application->MainForm() : P().mainFormToBe;
     if (!form) form = main;
     ErrorLine("%s was destroyed by another program", form == main ? "the main window" : "a window");
     if (form != main) {
