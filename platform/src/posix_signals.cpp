@@ -96,8 +96,13 @@ void OnQuitSignal(int sig, siginfo_t* info, void*) {
 // A child forked without exec has neither the watcher nor the timers: the
 // quit signals end it as they would without the library.
 void RestoreDefaultsInChild() {
-    for (int sig : kQuitSignals)
-        if (caught[sig]) signal(sig, SIG_DFL);
+    for (int sig : kQuitSignals) {
+        struct sigaction now {};
+        // One the program has taken over since stays its own.
+        if (caught[sig] && sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+            now.sa_sigaction == OnQuitSignal)
+            signal(sig, SIG_DFL);
+    }
     close(wakePipe[0]);
     close(wakePipe[1]);
 }
