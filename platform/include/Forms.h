@@ -199,7 +199,8 @@ public:
     int ExitCode = 0;
 
 private:
-    static void SetPendingDescription(const TFormDescription* d);
+    // `mainForm`: the form made next becomes the main form once made.
+    static void SetPendingDescription(const TFormDescription* d, bool mainForm = false);
     template <class T>
     static const TFormDescription* DescriptionOf() {
         if constexpr (requires { T::FormDescription(); }) {
@@ -219,7 +220,7 @@ template <class T>
 void TApplication::CreateForm(T*& Reference) {
     void* storage = AllocateZeroedForm(sizeof(T));
     Reference = static_cast<T*>(storage);
-    SetPendingDescription(DescriptionOf<T>());
+    SetPendingDescription(DescriptionOf<T>(), !FMainForm);
     T* form;
     try {
         form = ::new (storage) T(this);

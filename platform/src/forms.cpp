@@ -18,6 +18,10 @@ const TFormDescription*& PendingDescription() {
     static const TFormDescription* pending = nullptr;
     return pending;
 }
+bool& PendingMainForm() {
+    static bool pending = false;
+    return pending;
+}
 }  // namespace
 
 namespace platform {
@@ -42,6 +46,10 @@ void* AllocateZeroedForm(std::size_t size) {
 TForm::TForm(TComponent* Owner) : TComponent(Owner) {
     if (const TFormDescription* d = PendingDescription()) FDescription = *d;
     PendingDescription() = nullptr;
+    // A form made by the first CreateForm is the main form while it is
+    // still being made (its constructor may show boxes and pump the loop).
+    if (PendingMainForm() && !platform::P().mainFormToBe) platform::P().mainFormToBe = this;
+    PendingMainForm() = false;
     FCaption = FDescription.Caption;
     KeyPreview = FDescription.KeyPreview;
     FClientWidth = FDescription.Width;
@@ -50,6 +58,7 @@ TForm::TForm(TComponent* Owner) : TComponent(Owner) {
 
 TForm::~TForm() {
     if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+    if (platform::P().mainFormToBe == this) platform::P().mainFormToBe = nullptr;
     if (FHandle) B().DestroyWindow(FHandle);
     FHandle = nullptr;
 }
@@ -161,7 +170,10 @@ TApplication::~TApplication() { DestroyComponents(); }
 
 void TApplication::Initialize() { B(); }
 
-void TApplication::SetPendingDescription(const TFormDescription* d) { PendingDescription() = d; }
+void TApplication::SetPendingDescription(const TFormDescription* d, bool mainForm) {
+    PendingDescription() = d;
+    PendingMainForm() = mainForm;
+}
 
 void TApplication::ShowException(Exception* E) {
     MessageBox(nullptr, E ? E->Message : "", Title, MB_OK | MB_ICONERROR);

@@ -9,6 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "platform_state.h"
+#include "quit_request.h"
 #include "rules.h"
 
 namespace platform {
@@ -143,19 +144,25 @@ void EndForQuit() {
 }
 }  // namespace
 
-MainFormClosing::MainFormClosing() { ++P().mainClosing; }
+// While OnClose runs, a quit request's time limit does not end the process.
+MainFormClosing::MainFormClosing() {
+    if (++P().mainClosing == 1) NoteOnCloseRunning(true);
+}
 
 MainFormClosing::~MainFormClosing() {
     State& p = P();
-    if (--p.mainClosing == 0 && QuitRequested()) EndForQuit();
+    if (--p.mainClosing > 0) return;
+    NoteOnCloseRunning(false);
+    if (QuitRequested()) EndForQuit();
 }
 
 void QuitNow(int status) {
     State& p = P();
     if (p.quitClosing) return;
     p.quitStatus = status;
-    // The close that runs now answers it once it has finished.
-    if (p.mainClosing > 0) return;
+    // The close that runs now answers it once it has finished; a main form
+    // still being made takes its close once it is.
+    if (p.mainClosing > 0 || (!Application->MainForm() && p.mainFormToBe)) return;
     p.quitClosing = true;
     if (TForm* main = Application->MainForm()) Guarded([main] { main->Close(); });
     Application->ExitCode = status;
@@ -163,7 +170,7 @@ void QuitNow(int status) {
 }
 
 void WindowLost(HWND, TForm* form) {
-    TForm* main = Application->MainForm();
+    TForm* main = Application->MainForm() ? Application->MainForm() : P().mainFormToBe;
     if (!form) form = main;
     ErrorLine("%s was destroyed by another program", form == main ? "the main window" : "a window");
     if (form != main) {

@@ -22,6 +22,9 @@ struct State {
     int quitStatus = 0;    // exit status of a quit request taken, 0: none
     bool quitClosing = false;
     int mainClosing = 0;  // the main form's OnClose is running
+    // The main form from the start of its constructor on: Application's
+    // MainForm only once it is made.
+    TForm* mainFormToBe = nullptr;
 };
 
 State& P();

@@ -1,12 +1,14 @@
-// The handler records the first quit signal and writes a byte to a pipe; a
-// watcher thread turns the byte into a wake-up of the loop. The end that
-// must not depend on any thread is the handler's own: a second signal ends
-// the process from the handler, and the grace period is a timer that sends
-// the first signal again.
+// The handler takes each quit signal into the shared quit decision and, for
+// a first request, writes a byte to a pipe; a watcher thread turns the byte
+// into a wake-up of the loop. The end that must not depend on any thread is
+// the handler's own: a second request ends the process from the handler,
+// and the time limit is a timer that sends the first signal again, told
+// apart from a new one by its origin.
 #include "posix_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "error_line.h"
+#include "quit_request.h"
 
 namespace posix {
 namespace {
@@ -25,13 +28,13 @@ namespace {
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> pendingSignal{0};  // for the loop to take
-std::atomic<int> firstSignal{0};    // never cleared: a second signal ends the program
 int wakePipe[2] = {-1, -1};
 std::thread* watcher = nullptr;
 // One timer for each caught signal, made in advance: timer_settime may be
 // called from a handler, timer_create may not.
 timer_t graceTimer[NSIG];
 bool hasGraceTimer[NSIG] = {};
+bool caught[NSIG] = {};  // the signals whose handler is ours
 
 constexpr char kWake = 1;
 constexpr char kStop = 0;
@@ -46,40 +49,83 @@ void StopWatcher() {
     watcher = nullptr;
 }
 
-void OnQuitSignal(int sig) {
-    int expected = 0;
-    // Asked twice, or not ended in time (the timer below): no more waiting
-    // for a loop that may be stuck in a load, the X server or the driver.
-    if (!firstSignal.compare_exchange_strong(expected, sig)) _exit(128 + sig);
+std::int64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000L;
+}
+
+void StartGrace(int sig) {
+    if (!hasGraceTimer[sig]) return;
+    itimerspec grace{};
+    grace.it_value.tv_sec = kQuitGraceMs / 1000;
+    grace.it_value.tv_nsec = (kQuitGraceMs % 1000) * 1000000L;
+    timer_settime(graceTimer[sig], 0, &grace, nullptr);
+}
+
+platform::QuitEvent EventOf(int sig, const siginfo_t* info) {
+    // The limit's timer; and the terminal's hang-up, which reaches a job
+    // twice: forwarded by its shell, then from the kernel once that shell
+    // has gone.
+    if (info && info->si_code == SI_TIMER) return platform::QuitEvent::GraceOver;
+    if (info && sig == SIGHUP && info->si_code == SI_KERNEL) return platform::QuitEvent::HangupRepeat;
+    return platform::QuitEvent::Request;
+}
+
+void OnQuitSignal(int sig, siginfo_t* info, void*) {
     const int saved = errno;
-    pendingSignal.store(sig);
-    if (hasGraceTimer[sig]) {
-        itimerspec grace{};
-        grace.it_value.tv_sec = kQuitGraceMs / 1000;
-        grace.it_value.tv_nsec = (kQuitGraceMs % 1000) * 1000000L;
-        timer_settime(graceTimer[sig], 0, &grace, nullptr);
-    }
-    const char byte = kWake;
-    if (write(wakePipe[1], &byte, 1) < 0) {
-        // A full pipe already holds a wake-up.
+    switch (platform::TakeQuitEvent(EventOf(sig, info), sig, NowMs())) {
+        // No more waiting for a loop that may be stuck in a load, the X
+        // server or the driver.
+        case platform::QuitVerdict::EndNow: _exit(128 + sig);
+        case platform::QuitVerdict::Ignore: break;
+        case platform::QuitVerdict::Extend: StartGrace(sig); break;
+        case platform::QuitVerdict::Close: {
+            pendingSignal.store(sig);
+            StartGrace(sig);
+            const char byte = kWake;
+            if (write(wakePipe[1], &byte, 1) < 0) {
+                // A full pipe already holds a wake-up.
+            }
+            break;
+        }
     }
     errno = saved;
+}
+
+// A child forked without exec has neither the watcher nor the timers: the
+// quit signals end it as they would without the library.
+void RestoreDefaultsInChild() {
+    for (int sig : kQuitSignals) {
+        struct sigaction now {};
+        // One the program has taken over since stays its own.
+        if (caught[sig] && sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) &&
+            now.sa_sigaction == OnQuitSignal)
+            signal(sig, SIG_DFL);
+    }
+    close(wakePipe[0]);
+    close(wakePipe[1]);
 }
 
 // Wakes the loop for each wake-up byte. Where no timer could be made, it
 // keeps the grace period itself.
 void Watch(int fd, const std::function<void()>& wake) {
     bool timed = false;
-    timespec deadline{};
+    std::int64_t deadline = 0;
     for (;;) {
         int timeout = -1;
         if (timed) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long left = (deadline.tv_sec - now.tv_sec) * 1000LL +
-                                   (deadline.tv_nsec - now.tv_nsec) / 1000000LL;
-            if (left <= 0) _exit(128 + firstSignal.load());
-            timeout = static_cast<int>(left) + 1;
+            const std::int64_t now = NowMs();
+            if (now >= deadline) {
+                const int sig = platform::FirstQuitRequest();
+                switch (platform::TakeQuitEvent(platform::QuitEvent::GraceOver, sig, now)) {
+                    case platform::QuitVerdict::EndNow: _exit(128 + sig);
+                    case platform::QuitVerdict::Extend: deadline = now + kQuitGraceMs; break;
+                    default: timed = false; break;
+                }
+                continue;
+            }
+            timeout = static_cast<int>(deadline - now) + 1;
         }
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, timeout);
@@ -90,11 +136,9 @@ void Watch(int fd, const std::function<void()>& wake) {
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return;
         for (ssize_t i = 0; i < n; ++i)
             if (buf[i] == kStop) return;
-        const int sig = firstSignal.load();
+        const int sig = platform::FirstQuitRequest();
         if (!timed && sig > 0 && !hasGraceTimer[sig]) {
-            clock_gettime(CLOCK_MONOTONIC, &deadline);
-            deadline.tv_sec += kQuitGraceMs / 1000;
-            deadline.tv_nsec += (kQuitGraceMs % 1000) * 1000000L;
+            deadline = NowMs() + kQuitGraceMs;
             timed = true;
         }
         if (n > 0) wake();
@@ -130,12 +174,13 @@ bool InstallQuitSignals(std::function<void()> wake) {
         ev.sigev_signo = sig;
         hasGraceTimer[sig] = timer_create(CLOCK_MONOTONIC, &ev, &graceTimer[sig]) == 0;
         struct sigaction sa {};
-        sa.sa_handler = OnQuitSignal;
+        sa.sa_sigaction = OnQuitSignal;
         sigemptyset(&sa.sa_mask);
         for (int other : kQuitSignals) sigaddset(&sa.sa_mask, other);
-        sa.sa_flags = SA_RESTART;
-        sigaction(sig, &sa, nullptr);
+        sa.sa_flags = SA_RESTART | SA_SIGINFO;
+        caught[sig] = sigaction(sig, &sa, nullptr) == 0;
     }
+    pthread_atfork(nullptr, nullptr, RestoreDefaultsInChild);
     installed = 1;
     return true;
 }
@@ -152,7 +197,7 @@ void ForgetQuitSignals() {
         timer_settime(graceTimer[sig], 0, &off, nullptr);
     }
     pendingSignal.store(0);
-    firstSignal.store(0);
+    platform::ForgetQuitRequests();
 }
 
 void IgnoreBrokenPipes() {

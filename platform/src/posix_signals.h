@@ -1,13 +1,13 @@
 // Quit signals (SIGINT, SIGTERM, SIGHUP) as requests the message loop
 // honours at any time, also while a box is open, and an end that never
-// depends on the loop: a second quit signal, or the first left two seconds
-// without the program having ended, ends the process at once with status
-// 128 + the signal's number.
+// depends on the loop: a second request, or the first left two seconds
+// outside OnClose without the program having ended, ends the process at
+// once with status 128 + the signal's number (quit_request.h).
 #pragma once
 
 #include <functional>
 
-#include "rules.h"
+#include "quit_request.h"
 
 namespace posix {
 
@@ -15,7 +15,8 @@ using platform::kQuitGraceMs;
 
 // Catches the quit signals that have their default disposition (one the
 // program ignores or handles stays as it is); `wake` runs on a watcher
-// thread after the first, to end the loop's wait. False, with the reason on
+// thread after the first, to end the loop's wait. A child forked without
+// exec gets the signals' default dispositions back. False, with the reason on
 // standard error and nothing installed, when no thread can be had: a
 // program that cannot make one thread cannot run its GL driver either.
 bool InstallQuitSignals(std::function<void()> wake);

@@ -13,10 +13,6 @@ namespace platform {
 
 struct Placement;
 
-// How long the program has to end after the first quit request from
-// outside (a signal, a console event) before it is ended at once.
-constexpr int kQuitGraceMs = 2000;
-
 // Hands one message to the form's window procedure under the rules: nothing
 // after the loop has ended, no input while a box is open, no size beyond
 // the backend's cap, and what the handler throws is shown. A null form

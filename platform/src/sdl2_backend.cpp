@@ -154,8 +154,14 @@ void Sdl2Backend::ClientSize(HWND window, int& width, int& height) {
         SDL_GetWindowSize(Native(window), &width, &height);
 }
 
-void Sdl2Backend::Map(HWND window) { SDL_ShowWindow(Native(window)); }
-void Sdl2Backend::Unmap(HWND window) { SDL_HideWindow(Native(window)); }
+// SDL waits for the server to map or unmap the window, without end; a
+// window another program has destroyed never is. The loop says it is lost.
+void Sdl2Backend::Map(HWND window) {
+    if (!window->lost && X11SetMapped(Native(window), true)) SDL_ShowWindow(Native(window));
+}
+void Sdl2Backend::Unmap(HWND window) {
+    if (!window->lost && X11SetMapped(Native(window), false)) SDL_HideWindow(Native(window));
+}
 void Sdl2Backend::Maximize(HWND window) { SDL_MaximizeWindow(Native(window)); }
 void Sdl2Backend::Minimize(HWND window) { SDL_MinimizeWindow(Native(window)); }
 void Sdl2Backend::Restore(HWND window) { SDL_RestoreWindow(Native(window)); }

@@ -48,20 +48,24 @@ bool Sdl2Backend::DeliverQueued() {
 // Ticks and messages take turns: a flood of input cannot hold the timers
 // back, and ticks that take longer than their interval cannot hold input
 // back.
-void Sdl2Backend::LoseWindows() {
+bool Sdl2Backend::LoseWindows() {
+    bool any = false;
     for (unsigned long xid : X11TakeLost()) {
         for (auto& [id, w] : FWindows) {
             if (w->xid != xid || w->lost) continue;
             w->lost = true;
             FQueue.Forget(w);
             platform::WindowLost(w, w->form);
+            any = true;
             break;
         }
     }
+    return any;
 }
 
 bool Sdl2Backend::Pump(int timeoutMs) {
-    LoseWindows();
+    // A loss handed over is this turn's message: the loop may have ended.
+    if (LoseWindows()) return true;
     const bool messageFirst = FTickedLast;
     FTickedLast = false;
     FWoken = false;

@@ -69,8 +69,8 @@ private:
     bool Translate(const SDL_Event& ev);
     bool DeliverQueued();
     bool PollReady();
-    // Hands the windows found gone to the shared side.
-    void LoseWindows();
+    // Hands the windows found gone to the shared side; true when any was.
+    bool LoseWindows();
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
     platform::MessageQueue FQueue;

@@ -1,4 +1,4 @@
-// The X11 specifics of the SDL2 backend (sdl2_syswm.cpp), declared apart
+// The X11 specifics of the SDL2 backend (sdl2_x11.cpp), declared apart
 // because the X headers' names (Screen, Window) collide with the form
 // library's.
 #pragma once
@@ -23,6 +23,12 @@ bool X11RequestFrameExtents(SDL_Window* window, platform::FrameExtents& e);
 // Resizes a window not yet shown and waits (briefly) until the server has
 // the new size. False when not on X11.
 bool X11ResizeHidden(SDL_Window* window, int width, int height);
+// Maps or unmaps a window and waits until the server has done it, as SDL's
+// show and hide do, except that the wait also ends when the window is found
+// destroyed, for which no map ever comes. SDL then finds it in that state
+// and does not wait itself. False for a window that is gone; true when not
+// on X11.
+bool X11SetMapped(SDL_Window* window, bool mapped);
 // Returns when the server has sent something, or after timeoutMs.
 void X11WaitForTraffic(SDL_Window* window, int timeoutMs);
 // The X window id, 0 when not on X11.

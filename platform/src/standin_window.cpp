@@ -30,6 +30,8 @@ void FitInFrame(HWND window, const FrameExtents& e) {
 // placement's position and size.
 void MapPlaced(HWND window) {
     StandInBackend& b = SB();
+    // Destroyed by another program: no map can come.
+    if (window->lost) return;
     if (window->placed) {
         b.Map(window);
         return;

@@ -8,9 +8,18 @@
 //   klawisze  every key message, as "KEY 0x100 key"
 //   ekran     on S, the screen's size, as "Screen 1024x768"; on Q, exit(0)
 //             from inside the handler
+//   czeka     its window made, prints "czekam" and waits 1 s without the
+//             loop before Run shows it
+//   zapisuje  OnClose saves for 3 s: 31 lines, 0.1 s apart, into the file
+//             the second argument names, and prints "zapisane"
+//   zawiesza  OnClose never returns
+//   rozwidla  forks a worker that does not exec and waits for ever, and
+//             prints "worker PID"
 //
 // Every mode prints "OnClose n" for each OnClose and "koniec" when Run
 // returns. It never destroys its form: that is left to the program's exit.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +31,7 @@
 
 namespace {
 std::string tryb;
+std::string plik;
 
 void Wypisz(const std::string& linia) {
     std::printf("%s\n", linia.c_str());
@@ -35,7 +45,21 @@ public:
             ++FZamkniecia;
             Wypisz("OnClose " + std::to_string(FZamkniecia));
             if (tryb == "odmawia" && FZamkniecia == 1) Action = caNone;
+            if (tryb == "zapisuje") Zapisz();
+            if (tryb == "zawiesza")
+                for (;;) pause();
         };
+        if (tryb == "czeka") {
+            Handle();
+            Wypisz("czekam");
+            sleep(1);
+        }
+        if (tryb == "rozwidla") {
+            const pid_t worker = fork();
+            if (worker == 0)
+                for (;;) pause();
+            Wypisz("worker " + std::to_string(worker));
+        }
         if (tryb == "rzuca") UstawSzybkoscObrotow(10.0f, 1.0f, 0.0f);
         if (tryb == "ekran")
             OnKeyDown = [](TObject*, WORD& Key, TShiftState) {
@@ -65,6 +89,17 @@ public:
     }
 
 private:
+    static void Zapisz() {
+        FILE* f = std::fopen(plik.c_str(), "w");
+        if (!f) return;
+        for (int n = 1; n <= 31; ++n) {
+            std::fprintf(f, "linia %d\n", n);
+            std::fflush(f);
+            if (n < 31) usleep(100000);
+        }
+        std::fclose(f);
+        Wypisz("zapisane");
+    }
     int FZamkniecia = 0;
 };
 
@@ -73,6 +108,7 @@ TFormaProbna* Forma = nullptr;
 
 int main(int argc, char** argv) {
     tryb = argc > 1 ? argv[1] : "";
+    plik = argc > 2 ? argv[2] : "";
     Application->Initialize();
     Application->CreateForm(Forma);
     Application->Run();

@@ -464,4 +464,71 @@ TEST_F(Hostile, AWindowDestroyedByAnotherClientEndsTheProgramThroughItsClosePath
     }
 }
 
+// A main window destroyed before it is mapped is still the main window: its
+// one line, the close path and status 1, and no wait for a map that cannot
+// come. With a texture missing, the first box is up before the demo's window
+// is mapped; the test form waits without the loop before it is.
+TEST_F(Hostile, AMainWindowDestroyedBeforeItIsShownEndsTheProgramWithStatus1) {
+    const std::string line = "prozel: the main window was destroyed by another program\n";
+    enum When { BoxOpen, LastBoxAnswered, LoopNotRunning };
+    const struct {
+        const char* label;
+        When when;
+    } cases[] = {
+        {"while the first box is open", BoxOpen},
+        {"as the last box is answered", LastBoxAnswered},
+        {"while the loop does not run", LoopNotRunning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::optional<xh::XWindow> box;
+        if (c.when == LoopNotRunning) {
+            Start(FORMA_PROBNA, {"czeka"});
+            ASSERT_TRUE(p.WaitForStdout("czekam\n", kStart)) << p.Stderr();
+        } else {
+            Start(PROZEL_DEMO);
+            box = Box();
+            ASSERT_TRUE(box) << p.Stderr();
+        }
+        const auto main = xh::WaitFor<xh::XWindow>(
+            [&]() -> std::optional<xh::XWindow> {
+                for (xh::XWindow w : d->ClientWindowsOf(p.Pid()))
+                    if (d->Title(w).value_or("").rfind("Prozel, OpenGL", 0) == 0) return w;
+                return std::nullopt;
+            },
+            kEnd);
+        ASSERT_TRUE(main) << "no main window made";
+        ASSERT_FALSE(d->IsMapped(*main));
+        if (c.when == LastBoxAnswered) {
+            // The three textures' boxes, the last one answered just before
+            // the window goes.
+            for (int n = 1; n < 3; ++n) {
+                ASSERT_TRUE(Answer(*box)) << n;
+                box = Box();
+                ASSERT_TRUE(box) << p.Stderr();
+            }
+            d->Focus(*box, 5s);
+            d->Tap(XK_Return);
+        }
+        // What xdotool windowclose does.
+        XDestroyWindow(d->Raw(), *main);
+        d->Sync();
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto code = p.WaitExit(kEnd);
+        ASSERT_TRUE(code) << "it did not end\n" << p.Stderr();
+        std::printf("%s: ended %.3f s after its window was destroyed\n", c.label, Since(t0));
+        EXPECT_EQ(*code, 1) << p.Stderr();
+        const std::string err = p.Stderr();
+        const auto at = err.find(line);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said twice\n" << err;
+        EXPECT_EQ(err.find("a window was destroyed"), std::string::npos) << err;
+        if (c.when == LoopNotRunning) {
+            EXPECT_EQ(p.Stdout(), "czekam\nOnClose 1\nkoniec\n");
+        }
+        ExpectNothingLeft();
+        seen.clear();
+    }
+}
+
 }  // namespace

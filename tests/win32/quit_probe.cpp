@@ -1,11 +1,16 @@
 // Quit requests from the console as the system delivers them, on a thread of
-// their own, to a program whose close path never finishes:
-//   quit_probe twice   Ctrl+C, then Ctrl+Break while OnClose runs: the
+// their own:
+//   quit_probe twice   Ctrl+C, then Ctrl+Break while OnClose is stuck: the
 //                      second ends the process at once with 149;
-//   quit_probe stuck   Ctrl+C alone: two seconds later the process is ended
-//                      with 130.
+//   quit_probe stuck   Ctrl+C alone while the program is stuck outside
+//                      OnClose: two seconds later the process is ended with
+//                      130;
+//   quit_probe saves   Ctrl+C delivered twice at once, one request: OnClose
+//                      takes 3 s, past the two seconds, and the program ends
+//                      as it would, with 130.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "ExtCtrls.h"
@@ -13,19 +18,28 @@
 #include "win32_internal.h"
 
 namespace {
-bool twice = false;
+std::string mode;
 
 void Request(DWORD type) {
     std::thread([type] { win32::OnConsoleControl(type); }).detach();
+}
+
+void Say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
 }
 
 class TForma : public TForm {
 public:
     explicit TForma(TComponent* Owner) : TForm(Owner) {
         OnClose = [](TObject*, TCloseAction&) {
-            std::printf("OnClose\n");
-            std::fflush(stdout);
-            if (twice) Request(CTRL_BREAK_EVENT);
+            Say("OnClose");
+            if (mode == "saves") {
+                Sleep(3000);
+                Say("saved");
+                return;
+            }
+            Request(CTRL_BREAK_EVENT);
             for (;;) Sleep(1000);  // stuck, as in a driver or a load
         };
     }
@@ -34,15 +48,20 @@ TForma* Forma = nullptr;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command, int) {
-    twice = command && std::strcmp(command, "twice") == 0;
+    mode = command ? command : "";
     Application->CreateForm(Forma);
     TTimer* timer = new TTimer(Forma);
     timer->SetInterval(20);
     timer->OnTimer = [timer](TObject*) {
         timer->SetEnabled(false);
         Request(CTRL_C_EVENT);
+        if (mode == "saves") Request(CTRL_C_EVENT);
+        if (mode == "stuck") {
+            Say("stuck");
+            for (;;) Sleep(1000);
+        }
     };
     Application->Run();
-    std::printf("the loop ended\n");
+    Say("the loop ended");
     return 0;
 }

@@ -177,6 +177,54 @@ bool X11ResizeHidden(SDL_Window* window, int width, int height) {
     return true;
 }
 
+namespace {
+// What SDL's own wait looks for, and the window's end, which it does not.
+struct MapWait {
+    ::Window window;
+    int type;  // MapNotify or UnmapNotify
+    bool destroyed = false;
+};
+
+Bool MapStateOrDestroyed(::Display*, XEvent* ev, XPointer arg) {
+    auto* w = reinterpret_cast<MapWait*>(arg);
+    // Taken from the queue, as SDL's wait takes it.
+    if (ev->type == w->type && ev->xany.window == w->window) return True;
+    // Left for the loop, which says the window was lost.
+    if (ev->type == DestroyNotify && ev->xdestroywindow.window == w->window) w->destroyed = true;
+    return False;
+}
+
+bool IsLost(::Window xwindow) {
+    Windows& w = W();
+    std::lock_guard<std::mutex> lock(w.m);
+    return w.lost.count(xwindow) != 0;
+}
+}  // namespace
+
+bool X11SetMapped(SDL_Window* window, bool mapped) {
+    ::Display* display;
+    ::Window xwindow;
+    if (!X11Handles(window, display, xwindow)) return true;
+    XWindowAttributes a;
+    // Fails for a window that is gone; the error handler has marked it lost.
+    if (!XGetWindowAttributes(display, xwindow, &a)) return false;
+    if ((a.map_state != IsUnmapped) == mapped) return true;
+    if (mapped)
+        XMapRaised(display, xwindow);
+    else
+        XWithdrawWindow(display, xwindow, XScreenNumberOfScreen(a.screen));
+    MapWait wait{xwindow, mapped ? MapNotify : UnmapNotify};
+    XEvent ev;
+    for (;;) {
+        // Flushes the request and reads what has come.
+        if (XCheckIfEvent(display, &ev, MapStateOrDestroyed, reinterpret_cast<XPointer>(&wait))) return true;
+        // Destroyed before the server could map it, or an error for it.
+        if (wait.destroyed || IsLost(xwindow)) return false;
+        // The short cap covers what Xlib has already read.
+        AwaitTraffic(display, 20);
+    }
+}
+
 void X11WaitForTraffic(SDL_Window* window, int timeoutMs) {
     ::Display* display;
     ::Window xwindow;
