@@ -45,7 +45,7 @@ for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms
 done
 loose=$(find "$prefix/include" -maxdepth 1 -type f)
 [ -z "$loose" ] || fail "headers outside include/Prozel: $loose"
-grep -q '#define PROZEL_VERSION_STRING "1.1"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
+grep -q '#define PROZEL_VERSION_STRING "1.2"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
 
 # Libraries of the kind asked for, the shared ones with a versioned SONAME.
 for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; do
@@ -54,7 +54,7 @@ for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; d
     [ -L "$so" ] || fail "$so is not a link to the versioned library"
     soname=$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib.so has SONAME '$soname'"
-    [ -f "$prefix/$libdir/lib$lib.so.1.1" ] || fail "lib$lib.so.1.1 is not installed"
+    [ -f "$prefix/$libdir/lib$lib.so.1.2" ] || fail "lib$lib.so.1.2 is not installed"
     [ ! -e "$prefix/$libdir/lib$lib.a" ] || fail "a shared install holds lib$lib.a"
   else
     [ -f "$prefix/$libdir/lib$lib.a" ] || fail "lib$lib.a is not installed"
@@ -89,7 +89,7 @@ fi
 # The installed program runs from its prefix (a shared one finds its
 # libraries) and answers without a display.
 out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/prozel-demo" --version) || fail "installed prozel-demo --version"
-[ "$out" = "prozel-demo 1.1" ] || fail "installed prozel-demo --version printed '$out'"
+[ "$out" = "prozel-demo 1.2" ] || fail "installed prozel-demo --version printed '$out'"
 (cd "$work" && env -u DISPLAY "$prefix/bin/prozel-demo" --help) | grep -q -- "$prefix/share/prozel" ||
   fail "the installed program's help does not name $prefix/share/prozel"
 
@@ -113,7 +113,7 @@ out=$(env -u DISPLAY "$work/examples/prozel-example-picture-viewer" 2>&1) && fai
 
 # The same sources with pkg-config, no flags of their own.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie prozel-texture-decoder
+step pkg-config pkg-config --exists --print-errors "prozel >= 1.2" prozel-teksturowanie prozel-texture-decoder
 pc=$(pkg-config --cflags --libs prozel x11)
 # shellcheck disable=SC2086
 step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
@@ -152,7 +152,7 @@ cp "$src/tests/textures/decoder_tool.cpp" "$work/decoder-src/"
 cat >"$work/decoder-src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(decoder_only CXX)
-find_package(Prozel 1.1 REQUIRED COMPONENTS ${PROZEL_COMPONENTS})
+find_package(Prozel 1.2 REQUIRED COMPONENTS ${PROZEL_COMPONENTS})
 add_executable(decoder-only decoder_tool.cpp)
 target_link_libraries(decoder-only PRIVATE Prozel::texture_decoder)
 CMAKE
@@ -174,7 +174,7 @@ fi
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
   out=$(env -u DISPLAY "$exe" --info) || fail "$exe --info"
-  [ "$out" = "Prozel 1.1, screens: -1" ] || fail "$exe --info printed '$out'"
+  [ "$out" = "Prozel 1.2, screens: -1" ] || fail "$exe --info printed '$out'"
 done
 # The form library's answers, with no display and on SDL's dummy driver.
 table=$'Interval 0: 0 ticks\nthrowing hook: the loop went on\nafter Terminate: 1 tick'

@@ -37,7 +37,7 @@ flags=$work/build/CMakeFiles/prozel-outside.dir/flags.make
 
 exe=$work/build/prozel-outside.exe
 out=$("$wine_run" "$exe" --info 2>"$work/info.err" | tr -d '\r') || { cat "$work/info.err" >&2; fail "$exe --info"; }
-[ "$out" = "Prozel 1.1, screens: 1" ] || fail "--info printed '$out'"
+[ "$out" = "Prozel 1.2, screens: 1" ] || fail "--info printed '$out'"
 out=$("$wine_run" "$exe" --table 2>"$work/table.err" | tr -d '\r') || { cat "$work/table.err" >&2; fail "$exe --table"; }
 [ "$out" = $'Interval 0: 0 ticks\nthrowing hook: the loop went on\nafter Terminate: 1 tick' ] ||
   fail "--table printed '$out'"
