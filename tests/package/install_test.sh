@@ -40,7 +40,7 @@ esac
 install_build "$build" "$prefix"
 
 # Headers: all under include/Prozel, nothing loose in include/.
-for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
+for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h GLProc.h; do
   [ -f "$prefix/include/Prozel/$h" ] || fail "include/Prozel/$h is not installed"
 done
 loose=$(find "$prefix/include" -maxdepth 1 -type f)
@@ -75,6 +75,13 @@ if grep -q '^DOXYGEN_EXECUTABLE:FILEPATH=/' "$build/CMakeCache.txt"; then
   grep -q BudujMipmapy "$doc/reference/Mipmapy_8h.html" || fail "the reference does not document BudujMipmapy"
 fi
 [ ! -e "$doc/examples/outside" ] || fail "the package test's own example is installed"
+# The licence once, beside the other docs.
+[ ! -e "$prefix/share/doc/Prozel" ] || fail "a second docs folder, share/doc/Prozel: $(ls "$prefix/share/doc/Prozel")"
+# The installed guide's links to the examples lead to the installed ones.
+links=$(grep -o '](examples/[^)]*)' "$doc/guide.md" | sed 's/^](//; s/)$//')
+[ -n "$links" ] || fail "the installed guide has no link to an example"
+while read -r l; do [ -f "$doc/$l" ] || fail "the installed guide links to $l, which is not installed"; done <<<"$links"
+! grep -q '](\.\./examples/' "$doc/guide.md" || fail "the installed guide links to ../examples/"
 [ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 
 # The demo's data, entry and icon.
