@@ -169,9 +169,14 @@ step configure-decoder cmake -S "$work/decoder-src" -B "$work/decoder" -DCMAKE_P
 step build-decoder cmake --build "$work/decoder" -j"$jobs"
 out=$("$work/decoder/decoder-only" "$prefix/share/prozel/tekstura1.bmp" 2>&1) || fail "the CMake decoder did not read tekstura1.bmp"
 [ "$out" = "256 x 256" ] || fail "the CMake decoder printed '$out' for tekstura1.bmp"
+# The loader's static archive links the platform's SDL2 and X11, so it needs
+# them found; its shared library carries them itself, and a program linking
+# it needs OpenGL only.
 if cmake -S "$work/decoder-src" -B "$work/decoder-window" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROZEL_COMPONENTS="texture_decoder;teksturowanie" "${no_window_system[@]}" >"$work/decoder-window.log" 2>&1; then
-  fail "the loader was found without SDL2 and X11"
+  [ "$mode" = shared ] || fail "the static loader was found without SDL2 and X11"
+else
+  [ "$mode" = static ] || { cat "$work/decoder-window.log" >&2; fail "the shared loader was not found without SDL2 and X11"; }
 fi
 if cmake -S "$work/decoder-src" -B "$work/decoder-unknown" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROZEL_COMPONENTS=texture_decoderr >"$work/decoder-unknown.log" 2>&1; then
