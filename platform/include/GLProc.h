@@ -1,7 +1,9 @@
-// OpenGL functions past 1.1, found at run time. <GL/gl.h> declares OpenGL
-// 1.1 (Windows' opengl32 exports no more); a later function, a buffer
-// object's say, is asked for by name once a rendering context is current,
-// and called through a pointer of its <GL/glext.h> type.
+/// @file
+/// OpenGL functions past 1.1, found at run time. <GL/gl.h> declares OpenGL
+/// 1.1 (Windows' opengl32 exports no more); a later function, a buffer
+/// object's say, is asked for by name once a rendering context is current,
+/// and called through a pointer of its <GL/glext.h> type, which this header
+/// includes.
 #pragma once
 
 #include <cstdint>
