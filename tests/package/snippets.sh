@@ -10,8 +10,8 @@
 #       the block defines WinMain or main
 #   run_snippet DIR PROGRAM...
 #       under X: runs PROGRAM... in DIR (output in DIR/out and DIR/err) with
-#       the argument kwadrat.bmp; a window titled "Prozel, OpenGL ..." gets
-#       Escape. Fails when a box ("prozel") opens, when it does not end, or
+#       the argument kwadrat.bmp; a window whose title starts with
+#       $snippet_title (default "Prozel, OpenGL ") gets Escape. Fails when a box ("prozel") opens, when it does not end, or
 #       when it ends with a status other than 0.
 
 split_snippets() {
@@ -59,7 +59,7 @@ run_snippet_checked() {
     fi
     # By its title, from the tree listing (a name search misses windows in
     # a frame, and under Wine the process is not the window's).
-    wid=$(xwininfo -root -tree 2>/dev/null | awk 'index($0, "\"Prozel, OpenGL ") { print $1; exit }')
+    wid=$(xwininfo -root -tree 2>/dev/null | awk -v t="\"${snippet_title:-Prozel, OpenGL }" 'index($0, t) { print $1; exit }')
     if [ -n "$wid" ]; then
       escape_and_wait "$pid" "$wid" 30
       break

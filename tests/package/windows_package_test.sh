@@ -6,6 +6,7 @@
 # - what each holds, and that the zip holds what its README.txt names;
 # - each component alone and all together (tests/package/components),
 #   configured, cross-built and run under Wine;
+# - the zip's examples, built by their CMakeLists.txt and run under Wine;
 # - the outside example (install): its report, the form library's answers
 #   to three questions of the loop, then a window that draws and closes;
 # - the guide: its first form built by its Windows CMake commands and by its
@@ -97,6 +98,22 @@ for where in install zip; do
     echo "$where, $c: $out"
   done
 done
+
+# The zip's examples, built against it by their own CMakeLists.txt and run.
+step configure-examples cmake -S "$zipped/doc/examples" -B "$work/examples" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$zipped/lib/cmake/Prozel/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$zipped"
+step build-examples cmake --build "$work/examples" -j"$jobs"
+for e in own-form picture-viewer stop-start camera; do
+  d=$work/example-$e
+  mkdir -p "$d"
+  cp "$src/demo/tekstura1.bmp" "$d/kwadrat.bmp"
+  # The camera example's caption is its reading.
+  snippet_title="Prozel, OpenGL "
+  [ "$e" != camera ] || snippet_title="R="
+  run_snippet "$d" "$wine_run" "$work/examples/prozel-example-$e.exe"
+done
+unset snippet_title
+echo "zip: the four examples built and ran"
 
 # The outside example, against the install.
 step configure cmake -S "$src/examples/outside" -B "$work/build" -DCMAKE_BUILD_TYPE=Release \
