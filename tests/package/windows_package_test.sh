@@ -107,8 +107,10 @@ for e in own-form picture-viewer stop-start camera; do
   d=$work/example-$e
   mkdir -p "$d"
   cp "$src/demo/tekstura1.bmp" "$d/kwadrat.bmp"
-  # The camera example's caption is its reading.
+  # The camera example's caption is its reading (run_snippet reads this).
+  # shellcheck disable=SC2034
   snippet_title="Prozel, OpenGL "
+  # shellcheck disable=SC2034
   [ "$e" != camera ] || snippet_title="R="
   run_snippet "$d" "$wine_run" "$work/examples/prozel-example-$e.exe"
 done
