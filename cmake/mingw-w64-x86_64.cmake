@@ -1,5 +1,11 @@
-# Cross build for 64-bit Windows with MinGW-w64:
+# Cross build for 64-bit Windows with MinGW-w64 (Debian's
+# g++-mingw-w64-x86-64-posix), of this project:
 #   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# or of a program against a Windows install of it, with this file as the
+# install has it (CMake takes a relative path from the build folder, so name
+# it absolutely):
+#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=$PREFIX/lib/cmake/Prozel/mingw-w64-x86_64.cmake \
+#         -DCMAKE_PREFIX_PATH=$PREFIX
 # The C and C++ runtimes are linked statically, so a program is one .exe that
 # needs nothing beyond the system's own DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -22,5 +28,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Test programs run under Wine, in the prefix the test run made.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh)
+# In the source tree, test programs run under Wine, in the prefix the test run
+# made. The copy installed with the Windows package (lib/cmake/Prozel) has
+# no tests beside it.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/win32/wine-run.sh)
+endif()

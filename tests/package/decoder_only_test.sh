@@ -82,7 +82,7 @@ $libdir/cmake/Prozel/ProzelTargets-CONFIG.cmake
 $libdir/cmake/Prozel/ProzelTargets.cmake
 $libdir/libprozel_texture_decoder.a
 $libdir/pkgconfig/prozel-texture-decoder.pc
-share/doc/Prozel/LICENSE
+share/doc/prozel/LICENSE
 EOF
 )
 [ "$have" = "$want" ] || fail "the decoder-only install holds:

@@ -37,7 +37,7 @@ for lang_setting in "LANG=C" "LANG=pl_PL.UTF-8" "LANG=pl_PL.UTF-8 LC_ALL=C" "LAN
   ! grep -qF "$not_usage" "$work/out" || fail "$lang_setting: the help mixes languages"
   expect 0 out "${usage%% \[*}" -h
   expect 0 out "${usage%% \[*}" some-folder --help
-  expect 0 out "prozel-demo 1.1" --version
+  expect 0 out "prozel-demo 1.2" --version
   expect 2 err "$unknown" --verbose
   expect 2 err "$one" a b
   expect 2 err "$empty" ""

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # Builds every code snippet of README.md and doc/guide.md against a fresh
-# install: each ```cpp block is a translation unit of its own, compiled with
+# Linux install (tests/package/windows_package_test.sh builds them for
+# Windows): each ```cpp block is a translation unit of its own, compiled with
 # the package's pkg-config flags and, when it has WinMain or main, linked
 # into a program; each ```cmake block is a project built with the first
 # WinMain program of its document as main.cpp.
-#   doc_snippets_test.sh BUILD_DIR SOURCE_DIR CXX
+# With "run" (under X), each program of the guide is then run from a folder
+# holding kwadrat.bmp, as tests/package/snippets.sh's run_snippet says.
+#   doc_snippets_test.sh BUILD_DIR SOURCE_DIR CXX [run]
 set -euo pipefail
 . "$(dirname "$0")/../support/shell.sh"
+. "$(dirname "$0")/snippets.sh"
 build=$1
 src=$2
 cxx=$3
+mode=${4:-build}
 make_work prozel-snippets
+if [ "$mode" = run ]; then
+  [ -n "${DISPLAY:-}" ] || fail "run needs an X display (tests/run-with-x.sh)"
+  . "$(dirname "$0")/../e2e/boxes.sh"
+fi
 
 install_build "$build" "$work/prefix"
 export PKG_CONFIG_PATH=$work/prefix/$libdir/pkgconfig
@@ -19,18 +28,12 @@ flags=$(pkg-config --cflags --libs prozel-teksturowanie prozel)
 count=0
 for doc in README.md doc/guide.md; do
   name=$(basename "$doc" .md)
-  # One file per block: NAME-N.cpp or NAME-N.cmake, numbered in document order.
-  awk -v dir="$work" -v name="$name" '
-    /^```(cpp|cmake)[[:space:]]*$/ { n++; ext = substr($0, 4); sub(/[[:space:]]+$/, "", ext);
-                                     out = sprintf("%s/%s-%02d.%s", dir, name, n, ext); next }
-    /^```/ { out = ""; next }
-    out != "" { print > out }
-  ' "$src/$doc"
+  split_snippets "$src/$doc" "$name" "$work"
   main=
   for f in "$work/$name"-*.cpp; do
     [ -e "$f" ] || continue
     count=$((count + 1))
-    if grep -qE 'WinMain\(|int main\(' "$f"; then
+    if is_program "$f"; then
       grep -q 'WinMain(' "$f" && [ -z "$main" ] && main=$f
       # shellcheck disable=SC2086
       "$cxx" -Wall -Wextra -Werror -o "${f%.cpp}" "$f" $flags || fail "$doc: snippet $(basename "$f") does not build"
@@ -53,3 +56,18 @@ for doc in README.md doc/guide.md; do
 done
 [ "$count" -gt 0 ] || fail "no snippets found"
 echo "$count snippets built"
+
+if [ "$mode" = run ]; then
+  runs=0
+  for f in "$work"/guide-*.cpp; do
+    is_program "$f" || continue
+    d=${f%.cpp}.run
+    mkdir -p "$d"
+    cp "$src/demo/tekstura1.bmp" "$d/kwadrat.bmp"
+    run_snippet "$d" "${f%.cpp}"
+    echo "$(basename "$f"): status 0, $(wc -l <"$d/out") lines of output"
+    runs=$((runs + 1))
+  done
+  [ "$runs" -gt 0 ] || fail "the guide has no program"
+  echo "$runs programs of the guide ran"
+fi

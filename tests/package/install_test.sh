@@ -40,12 +40,12 @@ esac
 install_build "$build" "$prefix"
 
 # Headers: all under include/Prozel, nothing loose in include/.
-for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h; do
+for h in Prozel.h Teksturowanie.h TextureDecoder.h load_status.h Dialogs.h Forms.h CommandLine.h ProzelVersion.h GLProc.h; do
   [ -f "$prefix/include/Prozel/$h" ] || fail "include/Prozel/$h is not installed"
 done
 loose=$(find "$prefix/include" -maxdepth 1 -type f)
 [ -z "$loose" ] || fail "headers outside include/Prozel: $loose"
-grep -q '#define PROZEL_VERSION_STRING "1.1"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
+grep -q '#define PROZEL_VERSION_STRING "1.2"' "$prefix/include/Prozel/ProzelVersion.h" || fail "ProzelVersion.h"
 
 # Libraries of the kind asked for, the shared ones with a versioned SONAME.
 for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; do
@@ -54,7 +54,7 @@ for lib in prozel prozel_platform prozel_teksturowanie prozel_texture_decoder; d
     [ -L "$so" ] || fail "$so is not a link to the versioned library"
     soname=$(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib.so has SONAME '$soname'"
-    [ -f "$prefix/$libdir/lib$lib.so.1.1" ] || fail "lib$lib.so.1.1 is not installed"
+    [ -f "$prefix/$libdir/lib$lib.so.1.2" ] || fail "lib$lib.so.1.2 is not installed"
     [ ! -e "$prefix/$libdir/lib$lib.a" ] || fail "a shared install holds lib$lib.a"
   else
     [ -f "$prefix/$libdir/lib$lib.a" ] || fail "lib$lib.a is not installed"
@@ -75,6 +75,13 @@ if grep -q '^DOXYGEN_EXECUTABLE:FILEPATH=/' "$build/CMakeCache.txt"; then
   grep -q BudujMipmapy "$doc/reference/Mipmapy_8h.html" || fail "the reference does not document BudujMipmapy"
 fi
 [ ! -e "$doc/examples/outside" ] || fail "the package test's own example is installed"
+# The licence once, beside the other docs.
+[ ! -e "$prefix/share/doc/Prozel" ] || fail "a second docs folder, share/doc/Prozel: $(ls "$prefix/share/doc/Prozel")"
+# The installed guide's links to the examples lead to the installed ones.
+links=$(grep -o '](examples/[^)]*)' "$doc/guide.md" | sed 's/^](//; s/)$//')
+[ -n "$links" ] || fail "the installed guide has no link to an example"
+while read -r l; do [ -f "$doc/$l" ] || fail "the installed guide links to $l, which is not installed"; done <<<"$links"
+! grep -q '](\.\./examples/' "$doc/guide.md" || fail "the installed guide links to ../examples/"
 [ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 
 # The demo's data, entry and icon.
@@ -92,7 +99,7 @@ fi
 # The installed program runs from its prefix (a shared one finds its
 # libraries) and answers without a display.
 out=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/prozel-demo" --version) || fail "installed prozel-demo --version"
-[ "$out" = "prozel-demo 1.1" ] || fail "installed prozel-demo --version printed '$out'"
+[ "$out" = "prozel-demo 1.2" ] || fail "installed prozel-demo --version printed '$out'"
 (cd "$work" && env -u DISPLAY "$prefix/bin/prozel-demo" --help) | grep -q -- "$prefix/share/prozel" ||
   fail "the installed program's help does not name $prefix/share/prozel"
 
@@ -116,7 +123,7 @@ out=$(env -u DISPLAY "$work/examples/prozel-example-picture-viewer" 2>&1) && fai
 
 # The same sources with pkg-config, no flags of their own.
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-step pkg-config pkg-config --exists --print-errors "prozel >= 1.1" prozel-teksturowanie prozel-texture-decoder
+step pkg-config pkg-config --exists --print-errors "prozel >= 1.2" prozel-teksturowanie prozel-texture-decoder
 pc=$(pkg-config --cflags --libs prozel x11)
 # shellcheck disable=SC2086
 step build-pkg-config c++ -o "$work/pkg-outside" "$example/main.cpp" "$example/x11_first.cpp" $pc \
@@ -155,7 +162,7 @@ cp "$src/tests/textures/decoder_tool.cpp" "$work/decoder-src/"
 cat >"$work/decoder-src/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
 project(decoder_only CXX)
-find_package(Prozel 1.1 REQUIRED COMPONENTS ${PROZEL_COMPONENTS})
+find_package(Prozel 1.2 REQUIRED COMPONENTS ${PROZEL_COMPONENTS})
 add_executable(decoder-only decoder_tool.cpp)
 target_link_libraries(decoder-only PRIVATE Prozel::texture_decoder)
 CMAKE
@@ -165,9 +172,14 @@ step configure-decoder cmake -S "$work/decoder-src" -B "$work/decoder" -DCMAKE_P
 step build-decoder cmake --build "$work/decoder" -j"$jobs"
 out=$("$work/decoder/decoder-only" "$prefix/share/prozel/tekstura1.bmp" 2>&1) || fail "the CMake decoder did not read tekstura1.bmp"
 [ "$out" = "256 x 256" ] || fail "the CMake decoder printed '$out' for tekstura1.bmp"
+# The loader's static archive links the platform's SDL2 and X11, so it needs
+# them found; its shared library carries them itself, and a program linking
+# it needs OpenGL only.
 if cmake -S "$work/decoder-src" -B "$work/decoder-window" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROZEL_COMPONENTS="texture_decoder;teksturowanie" "${no_window_system[@]}" >"$work/decoder-window.log" 2>&1; then
-  fail "the loader was found without SDL2 and X11"
+  [ "$mode" = shared ] || fail "the static loader was found without SDL2 and X11"
+else
+  [ "$mode" = static ] || { cat "$work/decoder-window.log" >&2; fail "the shared loader was not found without SDL2 and X11"; }
 fi
 if cmake -S "$work/decoder-src" -B "$work/decoder-unknown" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROZEL_COMPONENTS=texture_decoderr >"$work/decoder-unknown.log" 2>&1; then
@@ -177,7 +189,7 @@ fi
 # Both builds run: the package reports its version; Xlib is used beside it.
 for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
   out=$(env -u DISPLAY "$exe" --info) || fail "$exe --info"
-  [ "$out" = "Prozel 1.1, screens: -1" ] || fail "$exe --info printed '$out'"
+  [ "$out" = "Prozel 1.2, screens: -1" ] || fail "$exe --info printed '$out'"
 done
 # The form library's answers, with no display and on SDL's dummy driver.
 table=$'Interval 0: 0 ticks\nthrowing hook: the loop went on\nafter Terminate: 1 tick'

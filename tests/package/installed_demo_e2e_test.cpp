@@ -123,7 +123,7 @@ TEST_F(InstalledDemo, HelpAndVersionPrintAndExitWithoutAWindow) {
                                   {{"LANG", "C"}, {"LC_ALL", xh::UnsetEnv}, {"LC_MESSAGES", xh::UnsetEnv}});
         EXPECT_EQ(p.WaitExit(kWait), std::optional<int>(0)) << opcja << p.Stderr();
         EXPECT_FALSE(d->FindWindowByPid(p.Pid(), 200ms)) << opcja;
-        EXPECT_NE(p.Stdout().find(opcja == "--help" ? "Usage: prozel-demo" : "prozel-demo 1.1"), std::string::npos)
+        EXPECT_NE(p.Stdout().find(opcja == "--help" ? "Usage: prozel-demo" : "prozel-demo 1.2"), std::string::npos)
             << p.Stdout();
     }
 }

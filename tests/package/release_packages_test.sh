@@ -127,13 +127,17 @@ $top/README.txt" "$program_part" "the zip's program files"
 while read -r e; do
   case $e in
     "$top"/include/Prozel/*.h | "$top"/lib/*.a | "$top"/lib/cmake/Prozel/*.cmake | "$top"/bin/* | "$top"/*.txt) ;;
+    # For programmers: the guide and the examples' sources.
+    "$top"/doc/guide.md | "$top"/doc/examples/CMakeLists.txt | "$top"/doc/examples/*/main.cpp) ;;
     *) fail "the zip holds $e" ;;
   esac
 done <<<"$entries"
 for h in Prozel.h Teksturowanie.h Forms.h ProzelVersion.h; do
   grep -qx "$top/include/Prozel/$h" <<<"$entries" || fail "the zip has no include/Prozel/$h"
 done
-grep -qx "$top/lib/libprozel.a" <<<"$entries" || fail "the zip has no lib/libprozel.a"
+for f in lib/libprozel.a lib/cmake/Prozel/mingw-w64-x86_64.cmake doc/guide.md doc/examples/CMakeLists.txt; do
+  grep -qx "$top/$f" <<<"$entries" || fail "the zip has no $f"
+done
 
 # Unpacked somewhere else, a folder with a space and Polish letters in its
 # name, as a Windows user's Downloads may be.

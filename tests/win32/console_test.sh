@@ -44,7 +44,7 @@ shows cmd "Obracający się, oświetlony sześcian"
 grep -q "Active code page: 65001" "$work/cmd" && fail "cmd's console was left on UTF-8"
 
 on_terminal detached "$wine_run" "$parent_w" "$demo_w" --version
-shows detached "prozel-demo 1.1"
+shows detached "prozel-demo 1.2"
 on_terminal detached-help "$wine_run" "$parent_w" "$demo_w" --help
 shows detached-help "wypisuje tę pomoc i kończy"
 
