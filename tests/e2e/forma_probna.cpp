@@ -8,6 +8,8 @@
 //   klawisze  every key message, as "KEY 0x100 key"
 //   ekran     on S, the screen's size, as "Screen 1024x768"; on Q, exit(0)
 //             from inside the handler
+//   rozmiar   on R, SetClientSize(400, 300); on S, the client size, as
+//             "Client 400x300"
 //
 // Every mode prints "OnClose n" for each OnClose and "koniec" when Run
 // returns. It never destroys its form: that is left to the program's exit.
@@ -42,6 +44,12 @@ public:
                 if (Key == 'S')
                     Wypisz("Screen " + std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()));
                 if (Key == 'Q') std::exit(0);
+            };
+        if (tryb == "rozmiar")
+            OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+                if (Key == 'R') SetClientSize(400, 300);
+                if (Key == 'S')
+                    Wypisz("Client " + std::to_string(ClientWidth()) + "x" + std::to_string(ClientHeight()));
             };
     }
     void RysujScene() override {
