@@ -33,6 +33,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglx-mesa0 | libglx-vendor")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # On Wayland without X: the window's title bar is drawn by libdecor's
+  # plugin (compositors such as weston and GNOME's draw none), and SDL shows
+  # the boxes through zenity.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo, zenity")
   # The summary comes first from CPACK_PACKAGE_DESCRIPTION_SUMMARY.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "The demonstration program of the Prozel framework: a cube with three\n"

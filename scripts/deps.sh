@@ -20,6 +20,8 @@ run_pkgs=(
   "libx11-dev:the window manager hints the platform layer sets through Xlib"
   "xfonts-base:fonts for the message boxes"
   "doxygen:the HTML reference of the headers, installed with the guide"
+  "libdecor-0-plugin-1-cairo:the title bar on Wayland compositors that draw none"
+  "zenity:the boxes on Wayland without X"
 )
 test_pkgs=(
   "libgtest-dev:the tests (GoogleTest)"
@@ -50,6 +52,7 @@ test_pkgs=(
   "lintian:checking the Debian package"
   "unzip:unpacking the Windows zip in its test"
   "debootstrap:a minimal Debian root, where the Debian package is installed alone and run"
+  "weston:a Wayland compositor for the demo's test without X"
 )
 
 pkgs=("${run_pkgs[@]}")

@@ -1,5 +1,6 @@
 // The SDL2 backend: start-up, windows, GL contexts and the screen.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "posix_signals.h"
 #include "rules.h"
 #include "sdl2_internal.h"
+#include "sdl2_wayland.h"
 
 namespace sdl2 {
 namespace {
@@ -42,6 +44,16 @@ void SetIcon(SDL_Window* w, const std::vector<std::uint32_t>& argb) {
 
 SDL_Window* Native(HWND window) { return static_cast<Sdl2Window*>(window)->sdl; }
 
+// Client pixels in SDL's window units. They are the same but on a scaled
+// Wayland output, where a unit is several of the drawable's pixels.
+void ToWindowUnits(SDL_Window* sw, int& width, int& height) {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(sw, &w, &h);
+    SDL_GL_GetDrawableSize(sw, &pw, &ph);
+    if (w > 0 && pw > w) width = std::max(1, static_cast<int>((static_cast<long long>(width) * w + pw / 2) / pw));
+    if (h > 0 && ph > h) height = std::max(1, static_cast<int>((static_cast<long long>(height) * h + ph / 2) / ph));
+}
+
 }  // namespace
 
 Sdl2Backend::Sdl2Backend() {
@@ -53,12 +65,24 @@ Sdl2Backend::Sdl2Backend() {
     // input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(
-        [](void*, SDL_Event* ev) -> int {
+        [](void* backend, SDL_Event* ev) -> int {
+            if (ev->type == SDL_QUIT) static_cast<Sdl2Backend*>(backend)->LeaveIfCompositorLost();
             int w = 0, h = 0;
             return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) || X11NoteDestroyed(ev->syswm.msg);
         },
-        nullptr);
+        this);
     FUsable = posix::InstallQuitSignals([this] { Wake(); });
+}
+
+// A lost Wayland compositor comes as a quit event. As with a lost X
+// server, the program can do nothing more, and everything that runs at
+// exit would speak to the dead connection: it leaves at once.
+void Sdl2Backend::LeaveIfCompositorLost() {
+    for (const auto& [id, w] : FWindows) {
+        if (!WaylandConnectionLost(w->sdl)) continue;
+        platform::ErrorLine("the connection to the Wayland compositor was lost");
+        _exit(1);
+    }
 }
 
 // Windows
@@ -127,6 +151,7 @@ void Sdl2Backend::SetCaption(HWND window, const std::string& caption) {
 
 void Sdl2Backend::SetClientSize(HWND window, int width, int height) {
     SDL_Window* sw = Native(window);
+    ToWindowUnits(sw, width, height);
     // SDL waits for the server to take a resize in steps of 10 ms, and only
     // once it has found the size unchanged: the placement before the first
     // map would pay that in about half of all starts. The resize is made and
@@ -144,6 +169,7 @@ void Sdl2Backend::SetClientSize(HWND window, int width, int height) {
 void Sdl2Backend::SetClientPosition(HWND window, int x, int y) { SDL_SetWindowPosition(Native(window), x, y); }
 
 void Sdl2Backend::SetMaximumClientSize(HWND window, int width, int height) {
+    ToWindowUnits(Native(window), width, height);
     SDL_SetWindowMaximumSize(Native(window), width, height);
 }
 

@@ -47,6 +47,10 @@ public:
 
     platform::BoxOutcome ShowBox(HWND owner, const std::string& title, const std::string& text, unsigned type) override;
 
+    // A quit event that stands for a lost Wayland compositor ends the
+    // program with status 1.
+    void LeaveIfCompositorLost();
+
     void SetClientPosition(HWND window, int x, int y) override;
     void SetMaximumClientSize(HWND window, int width, int height) override;
     void Map(HWND window) override;

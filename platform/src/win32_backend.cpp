@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules.h"
+#include "win32_dpi.h"
 #include "win32_internal.h"
 
 namespace win32 {
@@ -63,6 +64,7 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
         case WM_ERASEBKGND:
             // OpenGL covers the client area; erasing first would flicker.
             return 1;
+        case WM_DPICHANGED: FollowDpiChange(window, lParam); return 0;
         default: break;
     }
     // Input a rule withheld does nothing else either (no Alt+F4, no menu).
@@ -144,8 +146,11 @@ ATOM Win32Backend::FormClass() {
 
 // Windows
 
-HWND Win32Backend::CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& at,
+// The placement is the 96 DPI one; the window is made at its monitor's.
+HWND Win32Backend::CreateWindow(TForm* form, const TFormDescription& d, const platform::Placement& design,
                                 const std::string& caption) {
+    int dpi = 0;
+    const platform::Placement at = PlaceForMonitor(d, design, dpi);
     HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(FormClass())),
                                   Widen(caption).c_str(), kFormStyle, at.x, at.y, at.width, at.height, nullptr, nullptr,
                                   instance, nullptr);
@@ -153,6 +158,7 @@ HWND Win32Backend::CreateWindow(TForm* form, const TFormDescription& d, const pl
         platform::ErrorLine("the window cannot be created (error %lu)", GetLastError());
         return nullptr;
     }
+    FollowCreatedDpi(window, d, dpi);
     if (HICON icon = MakeIcon(d.Icon)) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -171,8 +177,7 @@ void Win32Backend::DestroyWindow(HWND window) {
 
 void Win32Backend::SetClientSize(HWND window, int width, int height) {
     RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    AdjustForDpi(window, r);
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

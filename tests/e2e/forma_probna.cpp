@@ -15,6 +15,8 @@
 //   zawiesza  OnClose never returns
 //   rozwidla  forks a worker that does not exec and waits for ever, and
 //             prints "worker PID"
+//   rozmiar   on R, SetClientSize(400, 300); on S, the client size, as
+//             "Client 400x300"
 //
 // Every mode prints "OnClose n" for each OnClose and "koniec" when Run
 // returns. It never destroys its form: that is left to the program's exit.
@@ -66,6 +68,12 @@ public:
                 if (Key == 'S')
                     Wypisz("Screen " + std::to_string(Screen->Width()) + "x" + std::to_string(Screen->Height()));
                 if (Key == 'Q') std::exit(0);
+            };
+        if (tryb == "rozmiar")
+            OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
+                if (Key == 'R') SetClientSize(400, 300);
+                if (Key == 'S')
+                    Wypisz("Client " + std::to_string(ClientWidth()) + "x" + std::to_string(ClientHeight()));
             };
     }
     void RysujScene() override {

@@ -154,6 +154,25 @@ TEST_F(Win32Form, SizeMessagesUpdateTheClientSize) {
     EXPECT_EQ(c.bottom, 200);
 }
 
+// Moved to a monitor of another density: the system suggests the rectangle
+// the window scales to, and the client size follows it in real pixels.
+TEST_F(Win32Form, ANewDensityTakesTheSuggestedRectangle) {
+    RECT suggested{90, 70, 90 + 630, 70 + 465};
+    EXPECT_EQ(SendMessageW(f->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested)), 0);
+    RECT r{};
+    GetWindowRect(f->Handle(), &r);
+    EXPECT_EQ(r.left, 90);
+    EXPECT_EQ(r.top, 70);
+    EXPECT_EQ(r.right - r.left, 630);
+    EXPECT_EQ(r.bottom - r.top, 465);
+    RECT c{};
+    GetClientRect(f->Handle(), &c);
+    EXPECT_EQ(f->ClientWidth(), c.right);
+    EXPECT_EQ(f->ClientHeight(), c.bottom);
+    EXPECT_GT(f->ClientWidth(), 420);
+    EXPECT_EQ(std::count(f->Seen.begin(), f->Seen.end(), WM_DPICHANGED), 1) << "the form sees the change too";
+}
+
 TEST(Win32Timer, TicksAreMessagesAndAtMostOneIsPending) {
     TTimer timer(nullptr);
     int ticks = 0;
