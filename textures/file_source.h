@@ -14,8 +14,9 @@ class FileSource final : public ByteSource {
 public:
     // Looks at the name before opening it: a FIFO, a device or a socket
     // fails without ever being opened, and so does a file of /proc, sysfs
-    // and the like. The descriptor is checked again once open, for a name
-    // changed in between; that open does not block.
+    // and the like; on Windows, so do the names of devices and pipes
+    // (device_name.h). The descriptor is checked again once open, for a
+    // name changed in between; that open does not block.
     explicit FileSource(const std::string& path) noexcept;
     ~FileSource() override;
     FileSource(const FileSource&) = delete;

@@ -1,5 +1,6 @@
 // FileSource on the Windows C runtime: names are UTF-8 and opened as UTF-16,
-// so Polish letters in a path reach the file system intact.
+// so Polish letters in a path reach the file system intact. Names of devices
+// and pipes are refused before anything is opened.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -18,6 +19,7 @@
 #include <new>
 #include <string>
 
+#include "device_name.h"
 #include "file_source.h"
 
 namespace textures {
@@ -61,6 +63,12 @@ Status FromErrno(int error, const std::wstring& wide) {
 
 FileSource::FileSource(const std::string& path) noexcept {
     try {
+        // Refused before it is opened, as a device is on Linux: opening a
+        // serial line changes its state, a console or a pipe is taken.
+        if (const char* kind = WindowsDeviceKind(path)) {
+            status_ = Fail(Reason::kNotRegularFile, kind);
+            return;
+        }
         // A name that is not UTF-8 names no file.
         const std::wstring wide = Widen(path);
         if (wide.empty()) {

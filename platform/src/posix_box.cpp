@@ -16,11 +16,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "error_line.h"
+#include "posix_box_trust.h"
 
 extern char** environ;
+
+// The helper of the install this library belongs to, by its absolute path:
+// defined beside the library in an installed static archive and linked only
+// into programs built against the install, never into the build tree's own
+// programs (they find theirs under their own prefix).
+extern "C" [[gnu::weak]] const char prozel_box_installed_helper[];
+
+// A program may name a helper of its own, looked at first; the project's
+// tests name the build tree's.
+extern "C" [[gnu::weak]] const char* prozel_box_helper_override();
 
 namespace {
 
@@ -107,11 +119,31 @@ int RequestDescriptor(const std::string& bytes, std::string& why) {
     return fd;
 }
 
+// A candidate that exists but may have been put there or redirected by
+// another user: one line for each, the first time.
+void Skipped(const std::string& candidate, const std::string& why) {
+    static std::mutex m;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(m);
+    if (!said.insert(candidate + '\n' + why).second) return;
+    platform::ErrorLine("the box helper %s is not used: %s", candidate.c_str(), why.c_str());
+}
+
+// The resolved path of the first candidate that no other user could have
+// planted; it is what is run, so no link on the way is read again.
 std::string FindHelper(std::string& why) {
     const std::vector<std::string> candidates = posix::BoxHelperCandidates();
-    for (const std::string& c : candidates)
-        if (access(c.c_str(), X_OK) == 0) return c;
-    why = "the helper prozel-box is not installed (looked for";
+    bool untrusted = false;
+    for (const std::string& c : candidates) {
+        const posix::HelperCheck check = posix::CheckHelper(c, geteuid());
+        if (check.outcome == posix::HelperCheck::Trusted) return check.path;
+        if (check.outcome == posix::HelperCheck::Untrusted) {
+            Skipped(c, check.why);
+            untrusted = true;
+        }
+    }
+    why = untrusted ? "no helper prozel-box that only root or this user could have put there (looked for"
+                    : "the helper prozel-box is not installed (looked for";
     for (const std::string& c : candidates) why += " " + c;
     why += ")";
     return {};
@@ -186,14 +218,15 @@ struct BoxProcess::Waiter {
 
 std::vector<std::string> BoxHelperCandidates() {
     std::vector<std::string> out;
+    if (prozel_box_helper_override)
+        if (const char* own = prozel_box_helper_override(); own && *own) out.push_back(own);
 #ifdef PROZEL_PLATFORM_SHARED
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&BoxHelperCandidates), &info) && info.dli_fname && info.dli_fname[0] == '/')
         out.push_back(Directory(info.dli_fname) + "/prozel/prozel-box");
 #endif
     if (programFile[0]) out.push_back(Directory(programFile) + "/" PROZEL_BOX_FROM_BINDIR);
-    out.push_back(PROZEL_BOX_BUILT);
-    out.push_back(PROZEL_BOX_INSTALLED);
+    if (prozel_box_installed_helper && prozel_box_installed_helper[0]) out.push_back(prozel_box_installed_helper);
     return out;
 }
 

@@ -45,9 +45,11 @@ private:
     bool FClosed = false;
 };
 
-// Where the helper is looked for, in order: beside the shared platform
-// library, under the program's own prefix, in the build tree, in the
-// configured install prefix.
+// Where the helper is looked for, in order: the program's own choice, if it
+// makes one; beside the shared platform library; under the program's own
+// prefix; in the configured install prefix, for a program linked with the
+// installed static library. Each is run only when posix::CheckHelper trusts
+// it; the build tree's path is in none of them.
 std::vector<std::string> BoxHelperCandidates();
 
 }  // namespace posix

@@ -15,8 +15,11 @@ if [ -z "${PROZEL_GUIDE_INNER:-}" ]; then
   # The first C++ block of the guide.
   awk '/^```cpp[[:space:]]*$/ { if (++n == 1) on = 1; next } /^```/ { on = 0 } on' "$src/doc/guide.md" >"$work/main.cpp"
   grep -q 'MaKontekstGrafiki' "$work/main.cpp" || fail "the guide's first form does not check its context"
+  # Into the prefix's bin folder, where its boxes' helper is found beside it
+  # (the install is not where it was configured to go).
+  mkdir -p "$work/prefix/bin"
   # shellcheck disable=SC2046
-  "$cxx" -o "$work/kwadrat" "$work/main.cpp" \
+  "$cxx" -o "$work/prefix/bin/kwadrat" "$work/main.cpp" \
     $(PKG_CONFIG_PATH=$work/prefix/$libdir/pkgconfig pkg-config --cflags --libs prozel-teksturowanie prozel)
   cp "$src/demo/tekstura1.bmp" "$work/kwadrat.bmp"
   PROZEL_GUIDE_INNER=1 PROZEL_X_GLX=0 "$src/tests/run-with-x.sh" bash ${PROZEL_TRACE:+-x} "$0" "$work"
@@ -33,7 +36,7 @@ fail() {
   exit 1
 }
 xdpyinfo 2>/dev/null | grep -q GLX && fail "the server has GLX"
-(cd "$work" && exec ./kwadrat) >"$work/out" 2>"$work/err" </dev/null &
+(cd "$work" && exec "$work/prefix/bin/kwadrat") >"$work/out" 2>"$work/err" </dev/null &
 pid=$!
 
 . "$(dirname "$0")/../e2e/boxes.sh"

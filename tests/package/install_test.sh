@@ -84,6 +84,12 @@ while read -r l; do [ -f "$doc/$l" ] || fail "the installed guide links to $l, w
 ! grep -q '](\.\./examples/' "$doc/guide.md" || fail "the installed guide links to ../examples/"
 [ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 
+# No path of the build tree in the installed demo (its debugging sections
+# aside): the box helper is found from the program's own place.
+strip -o "$work/prozel-demo.stripped" "$prefix/bin/prozel-demo"
+! strings "$work/prozel-demo.stripped" | grep -F -e "$(cd "$build" && pwd)" -e "$(cd "$src" && pwd)" >&2 ||
+  fail "the installed prozel-demo names the build or source tree (above)"
+
 # The demo's data, entry and icon.
 for f in share/prozel/tekstura1.bmp share/prozel/tekstura2.bmp share/prozel/tekstura3.bmp \
          share/applications/prozel-demo.desktop share/icons/hicolor/scalable/apps/prozel-demo.svg \
@@ -184,6 +190,15 @@ fi
 if cmake -S "$work/decoder-src" -B "$work/decoder-unknown" -DCMAKE_PREFIX_PATH="$prefix" \
   -DPROZEL_COMPONENTS=texture_decoderr >"$work/decoder-unknown.log" 2>&1; then
   fail "an unknown component was found"
+fi
+
+# A program built against a static install, wherever it lives, finds the
+# box helper of the install's configured prefix.
+if [ "$mode" = static ]; then
+  configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")/$libdir/prozel/prozel-box
+  for exe in "$work/cmake/prozel-outside" "$work/pkg-outside"; do
+    strings "$exe" | grep -xF "$configured" >/dev/null || fail "$exe does not look for the helper at $configured"
+  done
 fi
 
 # Both builds run: the package reports its version; Xlib is used beside it.

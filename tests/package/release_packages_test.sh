@@ -65,8 +65,14 @@ for dep in 'libgl1' 'libglx-mesa0 | libglx-vendor'; do
 done
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
-# Unpacked anywhere, the program finds the data beside its bin folder.
 dpkg-deb -x "$deb" "$work/root"
+deb_demo=$work/root/usr/bin/prozel-demo
+# No path of the build machine's trees, and no prefix the package does not
+# use: the box helper is found beside the program's bin folder.
+leaks=$(strings "$deb_demo" | grep -F -e "$(cd "$build" && pwd)" -e "$PWD" -e /usr/local || true)
+[ -z "$leaks" ] || fail "the packaged prozel-demo names paths it does not install into: $leaks"
+
+# Unpacked anywhere, the program finds the data beside its bin folder.
 mkdir "$work/empty"
 (cd "$work/empty" && env -u DISPLAY "$work/root/usr/bin/prozel-demo" --help) | grep -qF "($work/root/usr/share/prozel)" ||
   fail "the unpacked program's help does not name $work/root/usr/share/prozel"
