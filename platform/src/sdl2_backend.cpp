@@ -52,6 +52,8 @@ Sdl2Backend::Sdl2Backend() {
     // root's size changes and the end of a window of ours are queued, so
     // input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // Characters come as text events, which WM_CHAR follows.
+    SDL_StartTextInput();
     SDL_SetEventFilter(
         [](void*, SDL_Event* ev) -> int {
             int w = 0, h = 0;

@@ -19,7 +19,6 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         return false;
     }
     TranslateEnv env;
-    env.modifiers = SDL_GetModState();
     if (ev.type == SDL_WINDOWEVENT) {
         if (Sdl2Window* w = WindowOfId(ev.window.windowID)) {
             ClientSize(w, env.drawableWidth, env.drawableHeight);
@@ -27,7 +26,14 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         }
     }
     if (ev.type == SDL_MOUSEWHEEL) SDL_GetGlobalMouseState(&env.screenX, &env.screenY);
-    for (const RoutedMessage& r : FTranslator.Translate(ev, env)) {
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // The lock keys may have changed while another window had the keys.
+        const SDL_Keymod m = SDL_GetModState();
+        keys.SetLocks((m & KMOD_CAPS) != 0, (m & KMOD_NUM) != 0, (m & KMOD_SCROLL) != 0);
+    }
+    const std::vector<RoutedMessage> routed = FTranslator.Translate(ev, env);
+    asyncKeys = FTranslator.Keys();
+    for (const RoutedMessage& r : routed) {
         HWND target = nullptr;
         if (r.windowId != 0) {
             target = WindowOfId(r.windowId);
@@ -41,6 +47,7 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
 bool Sdl2Backend::DeliverQueued() {
     platform::MessageQueue::Entry q;
     if (!FQueue.Take(q)) return false;
+    keys.Apply(q.message);
     platform::Deliver(q.window, q.window ? q.window->form : nullptr, q.message);
     return true;
 }
