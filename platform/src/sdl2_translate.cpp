@@ -295,7 +295,7 @@ void EventTranslator::Key(const SDL_KeyboardEvent& ev, Emit& out) {
     unsigned msg = platform::KeyMessage(down, key.vk, data);
     const bool leftAlt = key.vk == VK_MENU && !key.extended;
     if (down) {
-        if (!wasDown) FLoneAlt = leftAlt;
+        if (!wasDown) FLoneAlt = leftAlt && msg == WM_SYSKEYDOWN;
     } else if (leftAlt) {
         // Alt pressed and released alone stays a system key (it opens the
         // window menu); after a combination it is an ordinary release.

@@ -234,7 +234,7 @@ protected:
 };
 
 TEST_F(InputLog, LinuxGivesTheLinesWindowsGives) {
-    const auto linux = Run(PROZEL_DZIENNIK, {}, 20s, "");
+    const auto linux = Run(Env("PROZEL_DZIENNIK", PROZEL_DZIENNIK), {}, 20s, "");
     ASSERT_FALSE(HasFatalFailure());
     const auto wine = Run(PROZEL_WINE_RUN, {kWinExe}, 60s, "Prozel, OpenGL ");
     ASSERT_FALSE(HasFatalFailure());
