@@ -6,6 +6,7 @@
 
 #include "posix_signals.h"
 #include "rules.h"
+#include "sdl2_deadkeys.h"
 #include "sdl2_internal.h"
 
 namespace sdl2 {
@@ -49,15 +50,16 @@ Sdl2Backend::Sdl2Backend() {
     InstallX11Handlers();
     RequestSurfaceFormat();
     // Root window events arrive as SDL_SYSWMEVENTs; of those only the
-    // root's size changes and the end of a window of ours are queued, so
-    // input is not doubled.
+    // root's size changes, the end of a window of ours and the presses of
+    // dead keys are queued, so input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // Characters come as text events, which WM_CHAR follows.
     SDL_StartTextInput();
     SDL_SetEventFilter(
         [](void*, SDL_Event* ev) -> int {
             int w = 0, h = 0;
-            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) || X11NoteDestroyed(ev->syswm.msg);
+            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) ||
+                   X11NoteDestroyed(ev->syswm.msg) || X11DeadCharOf(ev->syswm.msg) != 0;
         },
         nullptr);
     FUsable = posix::InstallQuitSignals([this] { Wake(); });

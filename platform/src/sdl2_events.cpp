@@ -4,6 +4,7 @@
 
 #include "posix_signals.h"
 #include "rules.h"
+#include "sdl2_deadkeys.h"
 #include "sdl2_internal.h"
 
 namespace sdl2 {
@@ -16,6 +17,7 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
             FScreenWidth = w;
             FScreenHeight = h;
         }
+        if (const unsigned accent = X11DeadCharOf(ev.syswm.msg)) Queue(FTranslator.DeadKey(accent));
         return false;
     }
     TranslateEnv env;
@@ -31,8 +33,12 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         const SDL_Keymod m = SDL_GetModState();
         keys.SetLocks((m & KMOD_CAPS) != 0, (m & KMOD_NUM) != 0, (m & KMOD_SCROLL) != 0);
     }
-    const std::vector<RoutedMessage> routed = FTranslator.Translate(ev, env);
+    Queue(FTranslator.Translate(ev, env));
     asyncKeys = FTranslator.Keys();
+    return false;
+}
+
+void Sdl2Backend::Queue(const std::vector<RoutedMessage>& routed) {
     for (const RoutedMessage& r : routed) {
         HWND target = nullptr;
         if (r.windowId != 0) {
@@ -41,7 +47,6 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         }
         FQueue.Push(target, r.message);
     }
-    return false;
 }
 
 bool Sdl2Backend::DeliverQueued() {

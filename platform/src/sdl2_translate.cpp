@@ -309,9 +309,17 @@ void EventTranslator::Key(const SDL_KeyboardEvent& ev, Emit& out) {
     if (!down || IsModifierOrLock(key.vk)) return;
 
     const bool system = msg == WM_SYSKEYDOWN;
-    FPending = {true, platform::TypesLayoutText(data), system, data};
+    FPending = {true, platform::TypesLayoutText(data), system, data, ev.windowID};
     const int c = platform::KeyCharacter(key.vk, data);
     if (c >= 0) Push(out, ev.windowID, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(c), data);
+}
+
+std::vector<RoutedMessage> EventTranslator::DeadKey(unsigned accent) {
+    std::vector<RoutedMessage> out;
+    if (!FPending.open) return out;
+    FPending.open = false;
+    Push(out, FPending.window, FPending.system ? WM_SYSDEADCHAR : WM_DEADCHAR, accent, FPending.keyData);
+    return out;
 }
 
 void EventTranslator::Text(const SDL_TextInputEvent& ev, Emit& out) {

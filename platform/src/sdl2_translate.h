@@ -43,6 +43,9 @@ LPARAM ModifierKeyData(std::uint16_t sdlMod);
 class EventTranslator {
 public:
     std::vector<RoutedMessage> Translate(const SDL_Event& event, const TranslateEnv& env);
+    // The last key-down was a dead key: its WM_DEADCHAR (WM_SYSDEADCHAR with
+    // Alt) with the accent's spacing form, where its character would be.
+    std::vector<RoutedMessage> DeadKey(unsigned accent);
     // The keys and buttons as of the events translated so far.
     const platform::KeyStates& Keys() const { return FKeys; }
 
@@ -62,6 +65,7 @@ private:
         bool layout = false;  // the layout's text is what it types
         bool system = false;  // WM_SYSCHAR: it was a system key
         LPARAM keyData = 0;
+        std::uint32_t window = 0;
     } FPending;
     // Alt was pressed and nothing else since: its release is a system key.
     bool FLoneAlt = false;

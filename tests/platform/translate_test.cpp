@@ -452,6 +452,37 @@ TEST(KeyTranslation, ModifierSetInKeyData) {
     EXPECT_EQ(KeyDataToShiftState(ShiftStateToKeyData(S{ssAltGr} | S{ssSuper})), S{ssAltGr} | S{ssSuper});
 }
 
+// A dead key: its character is the accent, as WM_DEADCHAR between its
+// key-down and key-up; the next key's text carries the accented letter.
+TEST(KeyTranslation, DeadKeys) {
+    EventTranslator t;
+    std::vector<Msg> out;
+    auto take = [&out](const std::vector<RoutedMessage>& routed) {
+        for (const RoutedMessage& r : routed) {
+            EXPECT_EQ(r.windowId, 7u);
+            out.push_back({r.message.Msg, r.message.WParam, r.message.LParam & kWindowsBits});
+        }
+    };
+    const LPARAM grave = Data(0x29, false, false, false, false), a = Data(0x1E, false, false, false, false);
+    take(t.Translate(Key(SDL_SCANCODE_GRAVE, 0x40000000), {}));
+    take(t.DeadKey(0x60));
+    take(t.Translate(Key(SDL_SCANCODE_GRAVE, 0x40000000, KMOD_NONE, false), {}));
+    // A release with no key-down of its own before it says nothing.
+    take(t.DeadKey(0x60));
+    take(t.Translate(Key(SDL_SCANCODE_A, SDLK_a), {}));
+    take(t.Translate(Text("à"), {}));
+    // With Alt, the system form.
+    take(t.Translate(Key(SDL_SCANCODE_APOSTROPHE, 0x40000000, KMOD_LALT), {}));
+    take(t.DeadKey(0xB4));
+    EXPECT_EQ(out, (std::vector<Msg>{{WM_KEYDOWN, VK_OEM_3, grave},
+                                     {WM_DEADCHAR, 0x60, grave},
+                                     {WM_KEYUP, VK_OEM_3, Data(0x29, false, false, true, true)},
+                                     {WM_KEYDOWN, 'A', a},
+                                     {WM_CHAR, 0xE0, a},
+                                     {WM_SYSKEYDOWN, VK_OEM_7, Data(0x28, false, true, false, false)},
+                                     {WM_SYSDEADCHAR, 0xB4, Data(0x28, false, true, false, false)}}));
+}
+
 // GetKeyState's view: either hand's code down while one of the two keys is,
 // each hand on its own, the lock keys' toggles, the mouse buttons.
 TEST(KeyTranslation, KeyStates) {
