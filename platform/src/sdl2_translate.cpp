@@ -293,16 +293,15 @@ void EventTranslator::Key(const SDL_KeyboardEvent& ev, Emit& out) {
     const bool wasDown = ev.repeat || FKeys.Down(platform::HandedKey(key.vk, position));
     const LPARAM data = platform::KeyData(key.scanCode, key.extended, modifiers, down && wasDown, !down);
     unsigned msg = platform::KeyMessage(down, key.vk, data);
+    // Alt pressed and released with no other key between is a system key
+    // both ways (the one that opens a window's menu); after a combination
+    // its release is an ordinary one.
     const bool leftAlt = key.vk == VK_MENU && !key.extended;
-    if (down) {
-        if (!wasDown) FLoneAlt = leftAlt && msg == WM_SYSKEYDOWN;
-    } else if (leftAlt) {
-        // Alt pressed and released alone stays a system key (it opens the
-        // window menu); after a combination it is an ordinary release.
+    if (down && !wasDown) FLoneAlt = leftAlt && msg == WM_SYSKEYDOWN;
+    if (!down && leftAlt) {
         if (FLoneAlt) msg = WM_SYSKEYUP;
         FLoneAlt = false;
     }
-    if (down && !leftAlt) FLoneAlt = false;
     Push(out, ev.windowID, msg, key.vk, data);
     FKeys.Apply(out.back().message);
     FPending.open = false;

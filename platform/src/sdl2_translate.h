@@ -67,6 +67,6 @@ private:
         LPARAM keyData = 0;
         std::uint32_t window = 0;
     } FPending;
-    // Alt was pressed and nothing else since: its release is a system key.
+    // Left Alt was pressed and no key since: its release is a system key.
     bool FLoneAlt = false;
 };
