@@ -113,7 +113,8 @@ void Drive(xh::Display& display, xh::XWindow w) {
     d.Tap(XK_Num_Lock);
     for (unsigned long k : pad) d.Tap(k);
     d.Tap(XK_Num_Lock);
-    for (unsigned long k : {XK_F2, XK_F3, XK_F4, XK_F5, XK_F9, XK_F11, XK_F12}) d.Tap(k);
+    for (unsigned long k : {XK_F1, XK_F2, XK_F3, XK_F4, XK_F5, XK_F6, XK_F7, XK_F8, XK_F9, XK_F10, XK_F11, XK_F12})
+        d.Tap(k);
     for (unsigned long k : {XK_Tab, XK_BackSpace, XK_Return}) d.Tap(k);
     d.Tap(XK_Tab, kShift);
     d.Tap(XK_Shift_R);
