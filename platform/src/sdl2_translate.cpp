@@ -171,6 +171,8 @@ bool IsLayoutKey(unsigned positionalVk) {
 }  // namespace
 
 VirtualKey KeyOf(const SDL_Keysym& k) {
+    // Pause with Ctrl is Break, a key of its own.
+    if (k.scancode == SDL_SCANCODE_PAUSE && (k.mod & KMOD_CTRL)) return {VK_CANCEL, 0x46, true};
     for (const PadRow& p : kPad)
         if (p.scancode == k.scancode) {
             const bool numbers = (k.mod & KMOD_NUM) && !(k.mod & KMOD_SHIFT);

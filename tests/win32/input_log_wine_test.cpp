@@ -34,8 +34,9 @@ std::string Env(const char* name, const std::string& fallback) {
 }
 const std::string kWinExe = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD) + "/tests/win32/dziennik.exe";
 
-// Lines that differ for a reason outside the platform layer, Linux's line
-// first. Each is taken out of both logs at the same place, and reported.
+// Lines where Wine gives other than Windows gives, Linux's line (as
+// Windows has it) first; null where one side has no line. Each is taken out
+// of the diff, and reported.
 struct KnownDifference {
     const char* linux;
     const char* wine;
@@ -44,6 +45,12 @@ struct KnownDifference {
 const KnownDifference kKnown[] = {
     {"WM_CHAR 127 n=1 sc=0e ext=0 alt=0 prev=0 up=0", "WM_CHAR 8 n=1 sc=0e ext=0 alt=0 prev=0 up=0",
      "Ctrl+Backspace: Windows' layouts give DEL (127), Wine's keyboard driver gives Backspace (8)"},
+    {"WM_KEYDOWN 3 n=1 sc=46 ext=1 alt=0 prev=0 up=0", "WM_KEYDOWN 3 n=1 sc=45 ext=0 alt=0 prev=0 up=0",
+     "Ctrl+Break: Windows gives Break's own scan code, E0 46; Wine gives Pause's, 45"},
+    {"WM_KEYUP 3 n=1 sc=46 ext=1 alt=0 prev=1 up=1", "WM_KEYUP 3 n=1 sc=45 ext=0 alt=0 prev=1 up=1",
+     "Ctrl+Break's release, as its press"},
+    {"WM_CHAR 3 n=1 sc=46 ext=1 alt=0 prev=0 up=0", nullptr,
+     "Ctrl+Break: Windows' layouts give it ETX (3), Wine's keyboard driver no character"},
 };
 
 // Letters, digits and symbols with and without Shift; Ctrl and Alt
@@ -96,6 +103,8 @@ void Drive(xh::Display& display, xh::XWindow w) {
     d.Tap(XK_BackSpace, kControl);
     d.Tap(' ', kControl);
     d.Tap(XK_Home, kControl);
+    d.Tap(XK_Pause);
+    d.Tap(XK_Pause, kControl);
     for (unsigned long k : {'d', 'D', '1', '/'}) d.Tap(k, kAlt);
     d.Tap(XK_Return, kAlt);
     d.Tap(XK_BackSpace, kAlt);
@@ -253,12 +262,16 @@ TEST_F(InputLog, LinuxGivesTheLinesWindowsGives) {
     std::vector<std::string> d = Diff(linux, wine);
     const std::size_t before = d.size();
     for (const KnownDifference& k : kKnown) {
-        const auto minus = std::find(d.begin(), d.end(), std::string("- ") + k.linux);
-        const auto plus = std::find(d.begin(), d.end(), std::string("+ ") + k.wine);
-        if (minus == d.end() || plus == d.end()) continue;
+        const auto minus = k.linux ? std::find(d.begin(), d.end(), std::string("- ") + k.linux) : d.end();
+        const auto plus = k.wine ? std::find(d.begin(), d.end(), std::string("+ ") + k.wine) : d.end();
+        if ((k.linux && minus == d.end()) || (k.wine && plus == d.end())) continue;
         std::cout << "known difference, left out: " << k.why << "\n";
-        d.erase(std::max(minus, plus));
-        d.erase(std::min(minus, plus));
+        if (minus != d.end() && plus != d.end()) {
+            d.erase(std::max(minus, plus));
+            d.erase(std::min(minus, plus));
+        } else {
+            d.erase(minus != d.end() ? minus : plus);
+        }
     }
     std::cout << linux.size() << " Linux lines, " << wine.size() << " Wine lines, " << before << " diff lines, "
               << d.size() << " after the known differences\n";
