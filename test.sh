@@ -89,6 +89,8 @@ windows() {
     return 0
   fi
   export PROZEL_WINEPREFIX=$PWD/$build_win/wineprefix
+  # The Linux build's Wine tests run the programs of this cross build.
+  export PROZEL_WIN_BUILD=$PWD/$build_win
   cmake -S . -B "$build_win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPROZEL_BUILD_TESTS=ON >/dev/null
   cmake --build "$build_win" -j"$jobs"

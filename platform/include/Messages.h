@@ -99,15 +99,29 @@ constexpr WPARAM MK_XBUTTON2 = 0x0040;
 
 /// One notch of the wheel, as GET_WHEEL_DELTA_WPARAM counts it.
 constexpr int WHEEL_DELTA = 120;
+/// @name Extra mouse buttons
+/// @{
+
+/// The high word of a WM_XBUTTON* wParam: which extra button.
+constexpr unsigned XBUTTON1 = 0x0001;
+constexpr unsigned XBUTTON2 = 0x0002;
+/// @}
 
 /// @name Virtual-key codes
 /// @{
 
 /// A virtual-key code: wParam of WM_KEYDOWN and WM_KEYUP, the Key of
 /// TForm::OnKeyDown. Letters and digits are their upper-case ASCII codes
-/// ('A', '0').
+/// ('A', '0'); the mouse buttons' codes are for GetKeyState.
+constexpr unsigned VK_LBUTTON = 0x01;
+constexpr unsigned VK_RBUTTON = 0x02;
+constexpr unsigned VK_CANCEL = 0x03;
+constexpr unsigned VK_MBUTTON = 0x04;
+constexpr unsigned VK_XBUTTON1 = 0x05;
+constexpr unsigned VK_XBUTTON2 = 0x06;
 constexpr unsigned VK_BACK = 0x08;
 constexpr unsigned VK_TAB = 0x09;
+constexpr unsigned VK_CLEAR = 0x0C;  // keypad 5 without NumLock
 constexpr unsigned VK_RETURN = 0x0D;
 constexpr unsigned VK_SHIFT = 0x10;
 constexpr unsigned VK_CONTROL = 0x11;
@@ -138,6 +152,7 @@ constexpr unsigned VK_DECIMAL = 0x6E;
 constexpr unsigned VK_DIVIDE = 0x6F;
 constexpr unsigned VK_F1 = 0x70;  // through VK_F24 = 0x87
 constexpr unsigned VK_F10 = 0x79;
+constexpr unsigned VK_F13 = 0x7C;
 constexpr unsigned VK_NUMLOCK = 0x90;
 constexpr unsigned VK_SCROLL = 0x91;
 constexpr unsigned VK_LSHIFT = 0xA0;
@@ -194,4 +209,16 @@ constexpr WPARAM MAKEWPARAM(int low, int high) {
 /// The wheel turn of WM_MOUSEWHEEL and WM_MOUSEHWHEEL, signed, WHEEL_DELTA
 /// a notch.
 constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<short>(HIWORD(w)); }
+
+/// A 16-bit signed number, as GetKeyState returns it.
+using SHORT = std::int16_t;
+/// The state of a key or mouse button (a virtual-key code, VK_LSHIFT and the
+/// other one-hand codes included) as of the message being handled: the high
+/// bit while it is down, the low bit toggled by each press, which for
+/// CapsLock, NumLock and ScrollLock is their lock state.
+SHORT GetKeyState(int nVirtKey);
+/// Whether a key or mouse button is down now, as of the input read from the
+/// window system so far (which may be ahead of the messages handed over): the
+/// high bit. The low bit, which Windows says not to rely on, is 0.
+SHORT GetAsyncKeyState(int vKey);
 #endif

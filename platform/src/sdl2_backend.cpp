@@ -7,6 +7,7 @@
 
 #include "posix_signals.h"
 #include "rules.h"
+#include "sdl2_deadkeys.h"
 #include "sdl2_internal.h"
 #include "sdl2_wayland.h"
 
@@ -61,14 +62,17 @@ Sdl2Backend::Sdl2Backend() {
     InstallX11Handlers();
     RequestSurfaceFormat();
     // Root window events arrive as SDL_SYSWMEVENTs; of those only the
-    // root's size changes and the end of a window of ours are queued, so
-    // input is not doubled.
+    // root's size changes, the end of a window of ours and the presses of
+    // dead keys are queued, so input is not doubled.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    // Characters come as text events, which WM_CHAR follows.
+    SDL_StartTextInput();
     SDL_SetEventFilter(
         [](void* backend, SDL_Event* ev) -> int {
             if (ev->type == SDL_QUIT) static_cast<Sdl2Backend*>(backend)->LeaveIfCompositorLost();
             int w = 0, h = 0;
-            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) || X11NoteDestroyed(ev->syswm.msg);
+            return ev->type != SDL_SYSWMEVENT || X11RootResized(ev->syswm.msg, w, h) ||
+                   X11NoteDestroyed(ev->syswm.msg) || X11DeadCharOf(ev->syswm.msg) != 0;
         },
         this);
     FUsable = posix::InstallQuitSignals([this] { Wake(); });

@@ -4,6 +4,7 @@
 
 #include "posix_signals.h"
 #include "rules.h"
+#include "sdl2_deadkeys.h"
 #include "sdl2_internal.h"
 
 namespace sdl2 {
@@ -16,10 +17,10 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
             FScreenWidth = w;
             FScreenHeight = h;
         }
+        if (const unsigned accent = X11DeadCharOf(ev.syswm.msg)) Queue(FTranslator.DeadKey(accent));
         return false;
     }
     TranslateEnv env;
-    env.modifiers = SDL_GetModState();
     if (ev.type == SDL_WINDOWEVENT) {
         if (Sdl2Window* w = WindowOfId(ev.window.windowID)) {
             ClientSize(w, env.drawableWidth, env.drawableHeight);
@@ -27,7 +28,18 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         }
     }
     if (ev.type == SDL_MOUSEWHEEL) SDL_GetGlobalMouseState(&env.screenX, &env.screenY);
-    for (const RoutedMessage& r : FTranslator.Translate(ev, env)) {
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // The lock keys may have changed while another window had the keys.
+        const SDL_Keymod m = SDL_GetModState();
+        keys.SetLocks((m & KMOD_CAPS) != 0, (m & KMOD_NUM) != 0, (m & KMOD_SCROLL) != 0);
+    }
+    Queue(FTranslator.Translate(ev, env));
+    asyncKeys = FTranslator.Keys();
+    return false;
+}
+
+void Sdl2Backend::Queue(const std::vector<RoutedMessage>& routed) {
+    for (const RoutedMessage& r : routed) {
         HWND target = nullptr;
         if (r.windowId != 0) {
             target = WindowOfId(r.windowId);
@@ -35,12 +47,12 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
         }
         FQueue.Push(target, r.message);
     }
-    return false;
 }
 
 bool Sdl2Backend::DeliverQueued() {
     platform::MessageQueue::Entry q;
     if (!FQueue.Take(q)) return false;
+    keys.Apply(q.message);
     platform::Deliver(q.window, q.window ? q.window->form : nullptr, q.message);
     return true;
 }

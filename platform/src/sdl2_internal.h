@@ -71,6 +71,7 @@ private:
     // An event's messages, queued to be handed over one at a time; true
     // for a wake-up.
     bool Translate(const SDL_Event& ev);
+    void Queue(const std::vector<RoutedMessage>& routed);
     bool DeliverQueued();
     bool PollReady();
     // Hands the windows found gone to the shared side; true when any was.

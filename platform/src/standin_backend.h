@@ -9,6 +9,7 @@
 
 #include "backend.h"
 #include "standin_frame_extents.h"
+#include "standin_input.h"
 
 // The device context of a window: the window and the pixel format set on it.
 struct PlatformDC {
@@ -76,6 +77,10 @@ public:
 
     // The context bound by wglMakeCurrent.
     HGLRC current = nullptr;
+    // GetKeyState's keys, as of the messages handed over, and
+    // GetAsyncKeyState's, as of the input read.
+    KeyStates keys;
+    KeyStates asyncKeys;
 };
 
 // The backend, as the stand-in.

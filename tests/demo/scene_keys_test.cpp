@@ -305,8 +305,10 @@ TEST_F(SceneKeys, ThroughThePlatformLockStatesKeepCommandsAndKeypadKeysAreNone) 
     const TranslateEnv env;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The key-down, and the character it may make, which is no key event.
         const auto routed = translator.Translate(KeyEvent(c.sc, c.sym, c.mod), env);
-        ASSERT_EQ(routed.size(), 1u);
+        ASSERT_GE(routed.size(), 1u);
+        for (std::size_t i = 1; i < routed.size(); ++i) EXPECT_EQ(routed[i].message.Msg, WM_CHAR);
         const TMessage& m = routed[0].message;
         ASSERT_EQ(m.Msg, WM_KEYDOWN);
         State want = Read(*form_);

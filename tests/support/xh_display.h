@@ -105,7 +105,7 @@ public:
     // -- Input through XTest. Coordinates are relative to w's client area.
     // Each call flushes and syncs, so the server has queued the events for
     // the program when it returns.
-    void Click(XWindow w, Point p, Button b = kLeft);
+    void Click(XWindow w, Point p, Button b = kLeft, Mod mods = kNoMod);
     // n clicks of the wheel (kWheelUp or kWheelDown) at p.
     void Wheel(XWindow w, Point p, Button direction, int n = 1);
     // Press at from, move to `to` in `steps` equal steps with `stepDelay`
@@ -117,6 +117,10 @@ public:
     // and released last. A keysym found only on a shifted level (such as 'A'
     // or '!') gets Shift added. Throws if no key produces the keysym.
     void Tap(unsigned long keysym, Mod mods = kNoMod);
+    // Tap's press and release on their own, for a key held down (the server
+    // repeats it meanwhile).
+    void Press(unsigned long keysym, Mod mods = kNoMod) { KeyDown(keysym, mods); }
+    void Release(unsigned long keysym, Mod mods = kNoMod) { KeyUp(keysym, mods); }
     // A press, a move and a release on their own, for drags that stop between them.
     void MoveTo(XWindow w, Point p);
     void ButtonDown(Button b);

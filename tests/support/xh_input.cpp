@@ -37,10 +37,12 @@ void Display::ButtonUp(Button b) {
     XSync(dpy_, False);
 }
 
-void Display::Click(XWindow w, Point p, Button b) {
+void Display::Click(XWindow w, Point p, Button b, Mod mods) {
     MoveTo(w, p);
+    ModKeys(mods, true);
     ButtonDown(b);
     ButtonUp(b);
+    ModKeys(mods, false);
 }
 
 void Display::Wheel(XWindow w, Point p, Button direction, int n) {

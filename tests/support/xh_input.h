@@ -14,6 +14,9 @@ enum Button : unsigned {
     kRight = 3,
     kWheelUp = 4,
     kWheelDown = 5,
+    // The extra buttons, back and forward.
+    kBack = 8,
+    kForward = 9,
 };
 
 }  // namespace xh
