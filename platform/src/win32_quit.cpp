@@ -11,9 +11,8 @@
 namespace win32 {
 namespace {
 
-std::atomic<int> pending{0};  // for the loop to take
-std::atomic<int> first{0};    // cleared only by ForgetConsoleQuit: a second request ends the program
-std::atomic<DWORD> guiThread{0};
+std::atomic<int> pending{0};      // for the loop to take
+std::atomic<int> first{0};        // cleared only by ForgetConsoleQuit: a second request ends the program
 HANDLE graceCancelled = nullptr;  // manual reset, made with the handler
 
 // No more waiting for a loop that may be stuck in a load or the driver.
@@ -45,8 +44,8 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
                                     nullptr))
             CloseHandle(t);
     }
-    // WM_QUIT ends a box's own loop as well as the wait of ours.
-    PostThreadMessageW(guiThread.load(), WM_QUIT, 0, 0);
+    // The loop, or a box's own, takes it from there.
+    WakeForQuitRequest();
     // After these the system ends the process once the handler returns:
     // wait instead, while the close path and the destructors run; the
     // program's own exit, or the grace, ends this thread.
@@ -54,8 +53,7 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
     return TRUE;
 }
 
-void InstallConsoleQuit(DWORD gui) {
-    guiThread.store(gui);
+void InstallConsoleQuit() {
     if (!graceCancelled) graceCancelled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
