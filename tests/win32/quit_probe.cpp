@@ -4,12 +4,15 @@
 //                      second ends the process at once with 149;
 //   quit_probe stuck   Ctrl+C alone: two seconds later the process is ended
 //                      with 130.
+// Either way a process still alive three graces after the first request
+// says so and ends with 99: the grace was not kept.
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "rules.h"
 #include "win32_internal.h"
 
 namespace {
@@ -40,6 +43,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command, int) {
     timer->SetInterval(20);
     timer->OnTimer = [timer](TObject*) {
         timer->SetEnabled(false);
+        std::thread([] {
+            Sleep(3 * platform::kQuitGraceMs);
+            std::printf("still running after three graces\n");
+            std::fflush(stdout);
+            ExitProcess(99);
+        }).detach();
         Request(CTRL_C_EVENT);
     };
     Application->Run();
