@@ -122,17 +122,6 @@ LRESULT CALLBACK RequestWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, msg, wParam, lParam);
 }
 
-HWND MakeRequestWindow(HINSTANCE instance) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = RequestWindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"ProzelRequests";
-    const ATOM atom = RegisterClassExW(&wc);
-    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                           nullptr, instance, nullptr);
-}
-
 // The box MessageBoxW makes, seen as it is created, so that it can be
 // ended on its own: one box at a time, on this thread.
 HWND openBox = nullptr;
@@ -147,6 +136,18 @@ LRESULT CALLBACK WatchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+HWND MakeMessageWindow(const wchar_t* className, WNDPROC procedure) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.lpszClassName = className;
+    const ATOM atom = RegisterClassExW(&wc);
+    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                           nullptr, instance, nullptr);
+}
 
 void WakeForQuitRequest() {
     if (HWND w = requestWindow.load()) PostMessageW(w, kQuitRequestMessage, 0, 0);
@@ -166,7 +167,7 @@ LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, boo
 }
 
 Win32Backend::Win32Backend() : instance(GetModuleHandleW(nullptr)), FThread(GetCurrentThreadId()) {
-    requestWindow.store(MakeRequestWindow(instance));
+    requestWindow.store(MakeMessageWindow(L"ProzelRequests", RequestWindowProc));
     InstallConsoleQuit();
 }
 

@@ -26,13 +26,13 @@ class TickSource;
 // from a TickSource (win32_ticks.h).
 class Timers {
 public:
+    void Start(TTimer* timer, std::uint32_t intervalMs);
+    void Stop(TTimer* timer);
+
     Timers();
     ~Timers();
     Timers(const Timers&) = delete;
     Timers& operator=(const Timers&) = delete;
-
-    void Start(TTimer* timer, std::uint32_t intervalMs);
-    void Stop(TTimer* timer);
 
 private:
     HWND Window();
@@ -56,6 +56,10 @@ BOOL WINAPI OnConsoleControl(DWORD type);
 // Has the loop that runs, a box's own included, take a quit request just
 // recorded; callable from any thread.
 void WakeForQuitRequest();
+
+// A message-only window of a class of its own: every loop on this thread
+// dispatches what is posted to it, a box's own loop too.
+HWND MakeMessageWindow(const wchar_t* className, WNDPROC procedure);
 
 class Win32Backend final : public platform::Backend {
 public:
