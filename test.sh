@@ -61,8 +61,12 @@ labels() {
   local n
   n=$(ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$' | sed -n 's/^Total Tests: //p')
   [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
+  # A count first; the script that names the tests without one is slower.
+  local timed
   ctest --test-dir "$build" --show-only=json-v1 >"$build/tests.json"
-  cmake -DTESTS="$build/tests.json" -P scripts/untimed-tests.cmake
+  n=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+  timed=$(grep -c '"name" : "TIMEOUT"' "$build/tests.json" || true)
+  [ "$n" = "$timed" ] || cmake -DTESTS="$build/tests.json" -P scripts/untimed-tests.cmake
 }
 
 # tests_of RUNNER LABELS JUNIT [CTEST_OPTION...]: runs the tests of the labels
