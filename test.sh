@@ -55,11 +55,18 @@ configure() {
 # taken from the binaries as they are built.
 build_all() { cmake --build "$build" -j"$jobs"; }
 
-# A test that carries none of the labels below would never run.
+# A test that carries none of the labels below would never run, and one
+# without a timeout of its own would hang its stage when it hangs.
 labels() {
   local n
   n=$(ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$' | sed -n 's/^Total Tests: //p')
   [ "$n" = 0 ] || { ctest --test-dir "$build" -N -LE '^(unit|gl|e2e|wine)$'; echo "test.sh: $n tests without a label" >&2; return 1; }
+  # A count first; the script that names the tests without one is slower.
+  local timed
+  ctest --test-dir "$build" --show-only=json-v1 >"$build/tests.json"
+  n=$(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p')
+  timed=$(grep -c '"name" : "TIMEOUT"' "$build/tests.json" || true)
+  [ "$n" = "$timed" ] || cmake -DTESTS="$build/tests.json" -P scripts/untimed-tests.cmake
 }
 
 # tests_of RUNNER LABELS JUNIT [CTEST_OPTION...]: runs the tests of the labels
@@ -136,7 +143,7 @@ stage "dependencies" deps
 stage "formatting" format
 stage "configure $build" configure
 stage "build" build_all
-stage "every test has a label" labels
+stage "every test has a label and a timeout" labels
 stage "tests without a display" unit
 stage "GL and end-to-end tests under Xvfb" gl_e2e
 stage "Windows build and its tests under Wine" windows

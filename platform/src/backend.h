@@ -66,8 +66,11 @@ public:
     // -- The loop.
 
     // Waits up to timeoutMs (-1: as long as it takes, 0: not at all) for a
-    // message or a due tick, and hands one to the shared side. True when
-    // one was handed over.
+    // message or a due tick, and hands one to the shared side: messages and
+    // ticks in turns (rules.h's Turns) where the backend schedules the
+    // ticks, and the program's WM_QUIT as QuitPosted. True when one was
+    // handed over. What the backend posts to wake itself is its own, and
+    // never a message the program could post.
     virtual bool Pump(int timeoutMs) = 0;
     // Makes a waiting Pump return; callable from any thread.
     virtual void Wake() = 0;

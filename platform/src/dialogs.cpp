@@ -1,6 +1,6 @@
 // Modal boxes: the hook, one box at a time, no box after a quit request,
-// the owner, and standard error when no box can be shown. The backend only
-// shows a box.
+// the owner, the text's length, and standard error when no box can be
+// shown. The backend only shows a box.
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -10,14 +10,18 @@
 #include "platform_state.h"
 #include "rules.h"
 
-namespace platform {
-void BoxToStandardError(const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-    std::fflush(stderr);
-}
-}  // namespace platform
-
 void SetModalBoxHook(TModalBoxHook hook) { platform::P().boxHook = std::move(hook); }
+
+namespace {
+// A longer text is cut at a character boundary: a box is no place for it.
+std::string FitForBox(const std::string& text) {
+    constexpr std::size_t kMax = 64 * 1024;
+    if (text.size() <= kMax) return text;
+    std::size_t n = kMax;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+}  // namespace
 
 // Never throws: a box that fails in any way (the hook throws, no thread or
 // memory to be had) is a box not shown.
@@ -54,7 +58,7 @@ int MessageBox(HWND owner, const std::string& text, const std::string& title, un
     p.boxOpen = true;
     BoxOutcome outcome = BoxOutcome::NotShown;
     try {
-        outcome = B().ShowBox(owner, title, text, type);
+        outcome = B().ShowBox(owner, title, FitForBox(text), type);
     } catch (...) {
         outcome = BoxOutcome::NotShown;
     }

@@ -2,8 +2,6 @@
 // at a time, on the one GUI thread, and nothing more once the loop has
 // ended. Backends pump; every rule of what a message or a tick does is here.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <exception>
 
 #include "ExtCtrls.h"
@@ -45,16 +43,6 @@ bool QuitRequested() {
         if (p.quitStatus && p.boxOpen) B().EndBox();
     }
     return p.quitStatus != 0;
-}
-
-void ErrorLine(const char* format, ...) {
-    std::fputs("prozel: ", stderr);
-    va_list args;
-    va_start(args, format);
-    std::vfprintf(stderr, format, args);
-    va_end(args);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
 }
 
 void Guarded(const std::function<void()>& handler) noexcept {
@@ -118,6 +106,14 @@ bool Deliver(HWND window, TForm* form, TMessage& m) {
     }
     Guarded([&] { form->WndProc(m); });
     return true;
+}
+
+bool Turns::HandOver(const std::function<bool()>& message, const std::function<bool()>& tick) {
+    const bool messageFirst = FTickedLast;
+    FTickedLast = false;
+    if (messageFirst && message()) return true;
+    if (tick()) return FTickedLast = true;
+    return !messageFirst && message();
 }
 
 void DeliverTick(TTimer* timer) {
@@ -186,7 +182,18 @@ void WindowLost(HWND, TForm* form) {
         QuitNow(p.quitStatus);
 }
 
+void QuitPosted(int exitCode) {
+    if (Ended()) return;
+    if (exitCode != 0) Application->ExitCode = exitCode;
+    Application->Terminate();
+}
+
 void NothingCanArrive() { Application->Terminate(); }
+
+int FinishProcess(int result) {
+    Application->DestroyComponents();
+    return Application->ExitCode != 0 ? Application->ExitCode : result;
+}
 
 }  // namespace platform
 

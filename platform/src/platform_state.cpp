@@ -1,5 +1,7 @@
 #include "platform_state.h"
 
+#include "Forms.h"
+
 namespace platform {
 
 State& P() {
@@ -20,6 +22,16 @@ Backend& B() {
 #endif
     }
     return *p.backend;
+}
+
+void ForgetLoop() {
+    Application->SetMainForm(nullptr);
+    Application->ResetTerminated();
+    Application->ExitCode = 0;
+    State& p = P();
+    p.quitStatus = 0;
+    p.quitClosing = false;
+    p.mainClosing = 0;
 }
 
 }  // namespace platform

@@ -31,7 +31,8 @@ State& P();
 // The backend, chosen on first call.
 Backend& B();
 
-// Writes a box that is not shown to standard error as "title: text".
-void BoxToStandardError(const std::string& title, const std::string& text);
+// For the tests: the loop as before it first ran, with no main form, not
+// ended, exit status 0 and no quit request taken. The backend stays.
+void ForgetLoop();
 
 }  // namespace platform

@@ -6,13 +6,12 @@
 
 #include "CommandLine.h"
 #include "Forms.h"
+#include "rules.h"
 
 int main(int argc, char** argv) {
     // The desktop's conventions, so that numbers show its decimal separator.
     std::setlocale(LC_ALL, "");
     // As the platform hands it over: one string without the program's name.
     std::string commandLine = ArgsToCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    const int result = WinMain(nullptr, nullptr, commandLine.data(), 1);
-    Application->DestroyComponents();
-    return Application->ExitCode != 0 ? Application->ExitCode : result;
+    return platform::FinishProcess(WinMain(nullptr, nullptr, commandLine.data(), 1));
 }

@@ -23,6 +23,21 @@ bool Deliver(HWND window, TForm* form, TMessage& m);
 // loop has not ended, and what OnTimer throws is shown.
 void DeliverTick(TTimer* timer);
 
+// Ticks and messages take turns: a flood of input cannot hold the timers
+// back, and ticks that take longer than their interval cannot hold input
+// back. A backend that schedules its own ticks hands both over through one
+// of these.
+class Turns {
+public:
+    // Hands over one message (`message`) or one due tick (`tick`), each
+    // true when it handed one over: the kind that did not go last is tried
+    // first. True when one was handed over.
+    bool HandOver(const std::function<bool()>& message, const std::function<bool()>& tick);
+
+private:
+    bool FTickedLast = false;
+};
+
 // Whether a message is input, which a box takes away from every form.
 bool IsInput(unsigned msg);
 
@@ -56,8 +71,18 @@ public:
 // backend draws nothing into it again.
 void WindowLost(HWND window, TForm* form);
 
+// A WM_QUIT the program posted (PostQuitMessage, a TProzel destroyed),
+// as the backend finds it in its queue: the loop ends, with `exitCode` as
+// the exit status unless that is 0. Nothing once the loop has ended.
+void QuitPosted(int exitCode);
+
 // For a backend that can never deliver anything more: the loop ends.
 void NothingCanArrive();
+
+// The end of the process, once the program is done (WinMain has returned,
+// or the session ends): the forms are destroyed while their windows still
+// exist, and the exit status is returned: the loop's, else `result`.
+int FinishProcess(int result);
 
 // Runs a handler; what it throws is shown as the form library shows it, and
 // what showing it throws goes to standard error. Never throws.

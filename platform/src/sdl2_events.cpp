@@ -57,9 +57,6 @@ bool Sdl2Backend::DeliverQueued() {
     return true;
 }
 
-// Ticks and messages take turns: a flood of input cannot hold the timers
-// back, and ticks that take longer than their interval cannot hold input
-// back.
 bool Sdl2Backend::LoseWindows() {
     bool any = false;
     for (unsigned long xid : X11TakeLost()) {
@@ -78,15 +75,10 @@ bool Sdl2Backend::LoseWindows() {
 bool Sdl2Backend::Pump(int timeoutMs) {
     // A loss handed over is this turn's message: the loop may have ended.
     if (LoseWindows()) return true;
-    const bool messageFirst = FTickedLast;
-    FTickedLast = false;
     FWoken = false;
-    if (messageFirst && PollReady() && DeliverQueued()) return true;
-    if (FTimers.DeliverDue()) {
-        FTickedLast = true;
-        return true;
-    }
-    if (PollReady() && DeliverQueued()) return true;
+    // In turns (rules.h).
+    const auto tick = [this] { return FTimers.DeliverDue(); };
+    if (FTurns.HandOver([this] { return PollReady() && DeliverQueued(); }, tick)) return true;
     // Woken (a box has ended, a quit signal came): the caller looks at why
     // before more input is read or waited for.
     if (FWoken) return false;
@@ -95,9 +87,7 @@ bool Sdl2Backend::Pump(int timeoutMs) {
     if (wait != 0 && (wait < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, wait))) FWoken = Translate(ev);
     LoseWindows();
     if (!FWoken && FQueue.FrontMayBeSuperseded()) PollReady();
-    if (DeliverQueued()) return true;
-    FTickedLast = FTimers.DeliverDue();
-    return FTickedLast;
+    return FTurns.HandOver([this] { return DeliverQueued(); }, tick);
 }
 
 // Translates the events that are ready when no message waits, or when the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "rules.h"
 #include "sdl2_translate.h"
 #include "sdl2_x11.h"
 #include "standin_backend.h"
@@ -79,8 +80,8 @@ private:
     Sdl2Window* WindowOfId(std::uint32_t id) const;
 
     platform::MessageQueue FQueue;
-    bool FTickedLast = false;  // the last thing handed over was a tick
-    bool FWoken = false;       // this turn has read a wake-up
+    platform::Turns FTurns;
+    bool FWoken = false;  // this turn has read a wake-up
     platform::ScheduledTimers FTimers;
 
     std::map<std::uint32_t, Sdl2Window*> FWindows;

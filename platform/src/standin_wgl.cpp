@@ -6,6 +6,7 @@
 
 #include "Forms.h"
 #include "Wgl.h"
+#include "rules.h"
 #include "standin_backend.h"
 
 #ifndef GL_MAX_RENDERBUFFER_SIZE
@@ -104,4 +105,6 @@ BOOL wglDeleteContext(HGLRC rc) {
 
 HGLRC wglGetCurrentContext() { return SB().current; }
 
-void PostQuitMessage(int) { Application->Terminate(); }
+// Windows queues a WM_QUIT; here nothing is queued behind it that the loop
+// would still hand over, so the loop ends at once.
+void PostQuitMessage(int exitCode) { platform::QuitPosted(exitCode); }

@@ -3,6 +3,7 @@
 // system's message loop, and MessageBoxW.
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "rules.h"
@@ -29,8 +30,7 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
         // destructors run now.
         if (!wParam) return 0;
         platform::QuitNow(128 + 15);
-        Application->DestroyComponents();
-        std::exit(Application->ExitCode);
+        std::exit(platform::FinishProcess(0));
     }
 
     TMessage m;
@@ -109,7 +109,51 @@ HICON MakeIcon(const std::vector<std::uint32_t>& argb) {
 
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 
+// The backend's own wake-ups are its private messages, so that WM_QUIT
+// keeps the one meaning the program gives it. A quit request goes to a
+// message-only window, which every loop dispatches to, a box's own too.
+constexpr UINT kQuitRequestMessage = WM_APP + 0x2A2;
+std::atomic<HWND> requestWindow{nullptr};
+
+LRESULT CALLBACK RequestWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Taken into the platform's state; an open box is ended for it.
+    if (msg == kQuitRequestMessage) {
+        platform::QuitRequested();
+        return 0;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+// The box MessageBoxW makes, seen as it is created, so that it can be
+// ended on its own: one box at a time, on this thread.
+HWND openBox = nullptr;
+
+LRESULT CALLBACK WatchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && !openBox) {
+        const auto window = reinterpret_cast<HWND>(wParam);
+        wchar_t cls[8] = {};
+        if (GetClassNameW(window, cls, 8) && std::wcscmp(cls, L"#32770") == 0) openBox = window;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
+
+HWND MakeMessageWindow(const wchar_t* className, WNDPROC procedure) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.lpszClassName = className;
+    const ATOM atom = RegisterClassExW(&wc);
+    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                           nullptr, instance, nullptr);
+}
+
+void WakeForQuitRequest() {
+    if (HWND w = requestWindow.load()) PostMessageW(w, kQuitRequestMessage, 0, 0);
+}
 
 LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, bool altGr, bool super) {
     LPARAM d = keyData & ~(KEYDATA_SHIFT | KEYDATA_CTRL | KEYDATA_ALTGR | KEYDATA_SUPER);
@@ -125,7 +169,8 @@ LPARAM KeyDataWithModifiers(LPARAM keyData, bool shift, bool ctrl, bool alt, boo
 }
 
 Win32Backend::Win32Backend() : instance(GetModuleHandleW(nullptr)), FThread(GetCurrentThreadId()) {
-    InstallConsoleQuit(FThread);
+    requestWindow.store(MakeMessageWindow(L"ProzelRequests", RequestWindowProc));
+    InstallConsoleQuit();
 }
 
 ATOM Win32Backend::FormClass() {
@@ -199,16 +244,17 @@ void Win32Backend::Show(HWND window) {
 bool Win32Backend::Pump(int timeoutMs) {
     MSG msg;
     if (timeoutMs < 0) {
-        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;  // WM_QUIT: a wake-up
-    } else {
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (timeoutMs == 0) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
-            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
-        }
-        if (msg.message == WM_QUIT) return false;
+        if (GetMessageW(&msg, nullptr, 0, 0) == -1) return false;
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (timeoutMs == 0) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     }
-    // A thread message (a wake-up) has no window to go to.
+    if (msg.message == WM_QUIT) {
+        platform::QuitPosted(static_cast<int>(msg.wParam));
+        return true;
+    }
+    // A thread message (Wake's) has no window to go to.
     if (!msg.hwnd) return false;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -216,26 +262,28 @@ bool Win32Backend::Pump(int timeoutMs) {
 }
 
 // Boxes: the system's box runs its own loop, which disables the owner and
-// still dispatches paints and every timer.
+// still dispatches paints, every timer and the quit requests.
 platform::BoxOutcome Win32Backend::ShowBox(HWND owner, const std::string& title, const std::string& text,
                                            unsigned type) {
-    // Without an owner, modal to every window of the program.
     FEndingBox = false;
+    openBox = nullptr;
+    HHOOK watch = SetWindowsHookExW(WH_CBT, WatchForTheBox, nullptr, GetCurrentThreadId());
+    // Without an owner, modal to every window of the program.
     const int result = MessageBoxW(owner, Widen(text).c_str(), Widen(title).c_str(),
                                    type | MB_SETFOREGROUND | (owner ? 0 : MB_TASKMODAL));
-    // A box ended by WM_QUIT posts it again on its way out; the request it
-    // stood for is recorded apart, and a stale one would end the next box.
-    MSG quit;
-    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    if (watch) UnhookWindowsHookEx(watch);
+    openBox = nullptr;
     if (FEndingBox) return platform::BoxOutcome::Cancelled;
+    // The program's WM_QUIT ends the box, which leaves it queued for the
+    // loop to end on.
+    MSG quit;
+    if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return platform::BoxOutcome::Cancelled;
     return result == 0 ? platform::BoxOutcome::NotShown : platform::BoxOutcome::Closed;
 }
 
-// WM_QUIT ends the box's loop.
 void Win32Backend::EndBox() {
     FEndingBox = true;
-    PostQuitMessage(0);
+    if (openBox) EndDialog(openBox, IDCANCEL);
 }
 
 }  // namespace win32

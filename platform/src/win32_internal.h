@@ -26,13 +26,13 @@ class TickSource;
 // from a TickSource (win32_ticks.h).
 class Timers {
 public:
+    void Start(TTimer* timer, std::uint32_t intervalMs);
+    void Stop(TTimer* timer);
+
     Timers();
     ~Timers();
     Timers(const Timers&) = delete;
     Timers& operator=(const Timers&) = delete;
-
-    void Start(TTimer* timer, std::uint32_t intervalMs);
-    void Stop(TTimer* timer);
 
 private:
     HWND Window();
@@ -44,14 +44,22 @@ private:
 };
 
 // Quit requests from outside (win32_quit.cpp): console control events.
-// Installs the handler; `gui` is the thread whose loop must wake.
-void InstallConsoleQuit(DWORD gui);
+// Installs the handler.
+void InstallConsoleQuit();
 // The exit status of the first request not yet taken, 0 when none.
 int TakeConsoleQuit();
 // For the tests: as if no request had come, its grace called off.
 void ForgetConsoleQuit();
 // The handler itself, as the system calls it on a thread of its own.
 BOOL WINAPI OnConsoleControl(DWORD type);
+
+// Has the loop that runs, a box's own included, take a quit request just
+// recorded; callable from any thread.
+void WakeForQuitRequest();
+
+// A message-only window of a class of its own: every loop on this thread
+// dispatches what is posted to it, a box's own loop too.
+HWND MakeMessageWindow(const wchar_t* className, WNDPROC procedure);
 
 class Win32Backend final : public platform::Backend {
 public:
@@ -69,7 +77,8 @@ public:
     int ScreenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
     int ScreenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
 
-    // The system's queue: GetMessageW, PeekMessageW, thread messages.
+    // The system's queue: GetMessageW, PeekMessageW. WM_QUIT is the
+    // program's own (PostQuitMessage); the backend wakes itself otherwise.
     bool Pump(int timeoutMs) override;
     void Wake() override { PostThreadMessageW(FThread, WM_NULL, 0, 0); }
     void Post(HWND window, const TMessage& m) override { PostMessageW(window, m.Msg, m.WParam, m.LParam); }

@@ -13,7 +13,6 @@ namespace win32 {
 namespace {
 
 std::atomic<int> pending{0};  // for the loop to take
-std::atomic<DWORD> guiThread{0};
 HANDLE graceCancelled = nullptr;  // manual reset, made with the handler
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
@@ -54,8 +53,8 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
                                         0, nullptr))
                 CloseHandle(t);
         }
-        // WM_QUIT ends a box's own loop as well as the wait of ours.
-        PostThreadMessageW(guiThread.load(), WM_QUIT, 0, 0);
+        // The loop, or a box's own, takes it from there.
+        WakeForQuitRequest();
     }
     // After these the system ends the process once the handler returns:
     // wait instead, while the close path and the destructors run; the
@@ -64,8 +63,7 @@ BOOL WINAPI OnConsoleControl(DWORD type) {
     return TRUE;
 }
 
-void InstallConsoleQuit(DWORD gui) {
-    guiThread.store(gui);
+void InstallConsoleQuit() {
     if (!graceCancelled) graceCancelled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }

@@ -31,15 +31,7 @@ Timers::~Timers() {
 
 HWND Timers::Window() {
     if (!FWindow) {
-        const HINSTANCE instance = GetModuleHandleW(nullptr);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = TimerWindowProc;
-        wc.hInstance = instance;
-        wc.lpszClassName = L"ProzelTimers";
-        const ATOM atom = RegisterClassExW(&wc);
-        FWindow = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(atom)), L"", 0, 0, 0, 0, 0,
-                                  HWND_MESSAGE, nullptr, instance, nullptr);
+        FWindow = MakeMessageWindow(L"ProzelTimers", TimerWindowProc);
         SetWindowLongPtrW(FWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         FSource = std::make_unique<TickSource>(FWindow);
     }

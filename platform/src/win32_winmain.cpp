@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Forms.h"
+#include "rules.h"
 #include "win32_startup.h"
 
 namespace {
@@ -25,7 +26,5 @@ int main() {
     // The user's conventions, so that numbers show their decimal separator.
     win32::UseUserLocale();
     static std::string arguments = win32::ArgumentsOf(GetCommandLineW());
-    const int result = WinMain(GetModuleHandleW(nullptr), nullptr, arguments.data(), ShowState());
-    Application->DestroyComponents();
-    return Application->ExitCode != 0 ? Application->ExitCode : result;
+    return platform::FinishProcess(WinMain(GetModuleHandleW(nullptr), nullptr, arguments.data(), ShowState()));
 }

@@ -44,23 +44,26 @@ public:
     int ScreenWidth() override { return 1280; }
     int ScreenHeight() override { return 1024; }
 
+    // Queued messages and due ticks in turns, as every backend hands them.
     bool Pump(int timeoutMs) override {
         ++pumps;
-        if (timers.DeliverDue()) return true;
-        if (queued.empty()) {
-            if (timeoutMs != 0 && timers.Any()) {
-                const int wait = timers.WaitMs(timeoutMs);
-                std::this_thread::sleep_for(std::chrono::milliseconds(wait > 0 ? wait : 0));
-                return timers.DeliverDue();
-            }
-            // Nothing queued and nothing to wait for: as the null backend.
-            if (timeoutMs < 0) platform::NothingCanArrive();
-            return false;
+        const auto tick = [this] { return timers.DeliverDue(); };
+        const auto message = [this] {
+            if (queued.empty()) return false;
+            auto [w, m] = queued.front();
+            queued.pop_front();
+            platform::Deliver(w, w ? w->form : nullptr, m);
+            return true;
+        };
+        if (turns.HandOver(message, tick)) return true;
+        if (timeoutMs != 0 && timers.Any()) {
+            const int wait = timers.WaitMs(timeoutMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(wait > 0 ? wait : 0));
+            return turns.HandOver(message, tick);
         }
-        auto [w, m] = queued.front();
-        queued.pop_front();
-        platform::Deliver(w, w ? w->form : nullptr, m);
-        return true;
+        // Nothing queued and nothing to wait for: as the null backend.
+        if (timeoutMs < 0) platform::NothingCanArrive();
+        return false;
     }
     void Wake() override {}
     void Post(HWND w, const TMessage& m) override { queued.push_back({w, m}); }
@@ -131,6 +134,7 @@ public:
     platform::ScheduledTimers timers;
 
 private:
+    platform::Turns turns;
     std::uint32_t FLastId = 0;
 };
 

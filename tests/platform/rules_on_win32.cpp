@@ -13,5 +13,11 @@ int RequestQuit() {
     std::thread([] { win32::OnConsoleControl(CTRL_BREAK_EVENT); }).join();
     return 128 + 21;
 }
-void ForgetQuit() { win32::ForgetConsoleQuit(); }
+void ForgetQuit() {
+    win32::ForgetConsoleQuit();
+    // A WM_QUIT posted after its loop had ended would end the next one.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
 }  // namespace rules

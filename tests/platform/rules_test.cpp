@@ -41,13 +41,15 @@ protected:
     }
     void TearDown() override {
         for (TProba* f : forms) delete f;
-        Application->SetMainForm(nullptr);
-        Application->ResetTerminated();
-        Application->ExitCode = 0;
-        platform::P().quitStatus = 0;
-        platform::P().quitClosing = false;
+        forms.clear();
+        platform::ForgetLoop();
         rules::ForgetQuit();
         SetModalBoxHook({});
+    }
+    // For a table of cases that each need a fresh fixture.
+    void Again() {
+        TearDown();
+        SetUp();
     }
     // Boxes are recorded, not shown.
     void Record() {
@@ -275,6 +277,17 @@ TEST_F(Rules, ABoxAskedForWhileOneIsOpenGoesToStandardError) {
     MessageBox(nullptr, "pierwszy", "prozel", MB_OK);
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(during, "prozel: drugi\n" + Application->Title + ": trzeci\n");
+    // Once it has ended, the next box is shown again: its loop runs the
+    // ticks until one ends it.
+    Application->ResetTerminated();
+    int later = 0;
+    timer.OnTimer = [&](TObject*) {
+        if (++later == 2) Application->Terminate();
+    };
+    CaptureStderr();
+    MessageBox(nullptr, "czwarty", "prozel", MB_OK);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(later, 2);
 }
 
 // While a box is open no form gets input, the main form (its owner) or any
@@ -323,28 +336,34 @@ TEST_F(Rules, InputIsWithheldFromEveryFormWhileABoxIsOpen) {
 }
 
 // A quit request while a box is open ends the box; the close path runs
-// once after it, and the exit status says what asked.
+// once after it, and the exit status says what asked, also when OnClose
+// refuses.
 TEST_F(Rules, AQuitRequestWhileABoxIsOpenEndsItThenClosesOnce) {
     NEEDS_BOXES();
-    TProba* f = Form();
-    SetModalBoxHook({});
-    int ticks = 0;
-    int status = 0;
-    TTimer timer(nullptr);
-    timer.SetInterval(20);
-    timer.OnTimer = [&](TObject*) {
-        if (++ticks == 3) status = rules::RequestQuit();
-    };
-    ShowMessage("pomoc");
-    EXPECT_EQ(f->Zamkniecia, 0) << "closed inside the box";
-    CaptureStderr();
-    ShowMessage("po sygnale");
-    EXPECT_EQ(GetCapturedStderr(), Application->Title + ": po sygnale\n");
-    RunUntil([&] { return Application->Terminated(); });
-    EXPECT_EQ(f->Zamkniecia, 1);
-    EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(Application->ExitCode, status);
-    EXPECT_GE(ticks, 3);
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "OnClose refuses" : "OnClose agrees");
+        TProba* f = Form();
+        f->Odmawia = refuses;
+        SetModalBoxHook({});
+        int ticks = 0;
+        int status = 0;
+        TTimer timer(nullptr);
+        timer.SetInterval(20);
+        timer.OnTimer = [&](TObject*) {
+            if (++ticks == 3) status = rules::RequestQuit();
+        };
+        ShowMessage("pomoc");
+        EXPECT_EQ(f->Zamkniecia, 0) << "closed inside the box";
+        CaptureStderr();
+        ShowMessage("po sygnale");
+        EXPECT_EQ(GetCapturedStderr(), Application->Title + ": po sygnale\n");
+        RunUntil([&] { return Application->Terminated(); });
+        EXPECT_EQ(f->Zamkniecia, 1);
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(Application->ExitCode, status);
+        EXPECT_GE(ticks, 3);
+        Again();
+    }
 }
 
 // A quit request while the main form's OnClose runs, or while a box of its
@@ -393,10 +412,112 @@ TEST_F(Rules, AQuitRequestDuringOnCloseLetsThatCloseFinishAndClosesOnce) {
         // Nothing more closes it once the loop has ended.
         Application->ProcessMessages();
         EXPECT_EQ(closes, 1);
-        TearDown();
-        forms.clear();
-        SetUp();
+        Again();
     }
+}
+
+// A WM_QUIT the program posts (PostQuitMessage, a TProzel destroyed) ends
+// the loop with its exit code, also from inside a box, which it ends; once
+// the loop has ended it changes nothing.
+TEST_F(Rules, PostQuitMessageEndsTheLoop) {
+    const struct {
+        const char* label;
+        int code;
+        bool inBox;
+        bool afterTheEnd;
+        int status;
+    } cases[] = {
+        {"from a tick, with an exit code", 3, false, false, 3},
+        {"from a tick, with 0", 0, false, false, 0},
+        {"from a tick while a box is open", 4, true, false, 4},
+        {"after the loop has ended with a status", 6, false, true, 143},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.inBox && !rules::HasBoxes()) continue;
+        int ticks = 0;
+        TTimer timer(nullptr);
+        timer.SetInterval(10);
+        timer.OnTimer = [&](TObject*) {
+            if (++ticks != 2) return;
+            // No tick queued behind the WM_QUIT where it is queued.
+            timer.SetEnabled(false);
+            if (c.afterTheEnd) {
+                Application->ExitCode = 143;
+                Application->Terminate();
+            }
+            PostQuitMessage(c.code);
+        };
+        if (c.inBox) {
+            SetModalBoxHook({});
+            CaptureStderr();
+            ShowMessage("pomoc");
+            // The box the quit took down was seen: nothing is written out.
+            EXPECT_EQ(GetCapturedStderr(), "");
+        }
+        RunUntil([&] { return Application->Terminated(); });
+        ASSERT_TRUE(Application->Terminated());
+        EXPECT_EQ(ticks, 2);
+        Application->ProcessMessages();
+        EXPECT_EQ(Application->ExitCode, c.status);
+        Again();
+    }
+}
+
+// A backend may still pump once the loop has ended (the system's box loop,
+// a window lost mid-pump): whatever it finds then is handed to nobody.
+TEST_F(Rules, NothingIsHandedOverOnceTheLoopHasEndedEvenWhenPumped) {
+    TProba* f = rules::HasWindows() ? Form() : nullptr;
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(5);
+    timer.OnTimer = [&](TObject*) { ++ticks; };
+    Application->Terminate();
+    if (f) Post(f, kZnacznik);
+    std::this_thread::sleep_for(50ms);  // ticks are due
+    for (int i = 0; i < 20; ++i) platform::B().Pump(10);
+    EXPECT_EQ(ticks, 0);
+    if (f) {
+        EXPECT_EQ(std::count(f->Odebrane.begin(), f->Odebrane.end(), kZnacznik), 0);
+    }
+}
+
+// Ticks and messages take turns: with a tick always due and messages always
+// waiting (each handler outlasts the interval), neither kind goes twice in a
+// row until the messages run out.
+TEST_F(Rules, TicksAndMessagesTakeTurns) {
+    NEEDS_WINDOWS();
+#ifdef _WIN32
+    GTEST_SKIP() << "the system's queue orders ticks among the messages posted";
+#endif
+    constexpr int kMessages = 10;
+    std::string order;
+    int messages = 0;
+    TProba* f = Form();
+    // Every message takes a turn, the window system's own ones too.
+    f->Zapisuje = [&](unsigned m) {
+        order += 'M';
+        if (m != kZnacznik) return false;
+        ++messages;
+        std::this_thread::sleep_for(3ms);
+        return true;
+    };
+    for (int i = 0; i < kMessages; ++i) Post(f, kZnacznik);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    TTimer timer(nullptr);
+    timer.SetInterval(2);
+    timer.OnTimer = [&](TObject*) {
+        order += 'T';
+        std::this_thread::sleep_for(3ms);
+        if (messages == kMessages || std::chrono::steady_clock::now() > until) Application->Terminate();
+    };
+    std::this_thread::sleep_for(10ms);  // a tick is due before the first message
+    while (Application->HandleMessage()) {
+    }
+    ASSERT_EQ(messages, kMessages) << order;
+    const std::string turns = order.substr(0, order.rfind('M') + 1);
+    EXPECT_EQ(turns.find("MM"), std::string::npos) << order;
+    EXPECT_EQ(turns.find("TT"), std::string::npos) << order;
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // What the fake backend lets us see of the shared rules beyond the rule
-// tests every backend runs (rules_test.cpp): that a box is shown again once
-// the last one is closed, a tick that fails inside a box, a box that cannot
-// be shown, a quit request whose OnClose refuses; and the stand-in's own
-// rules: the size cap, frame extents, ShowWindow, pixel formats; and the
-// system keys.
+// tests every backend runs (rules_test.cpp): a tick that fails inside a
+// box, a box that cannot be shown or fails, its owner and its text's
+// length, placement; and the stand-in's own rules: the size cap, frame
+// extents, ShowWindow, pixel formats; and the system keys.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -32,11 +31,7 @@ protected:
         prozel_test::RecordedBoxes().clear();
         delete form;
         form = nullptr;
-        Application->SetMainForm(nullptr);
-        Application->ResetTerminated();
-        Application->ExitCode = 0;
-        platform::P().quitStatus = 0;
-        platform::P().quitClosing = false;
+        platform::ForgetLoop();
     }
     // A main form with a window.
     TZapisujaca* MainForm() {
@@ -48,24 +43,6 @@ protected:
     FakeBackend* fake = nullptr;
     TZapisujaca* form = nullptr;
 };
-
-TEST_F(Shared, ABoxAskedForWhileOneIsOpenGoesToStandardError) {
-    std::string during;
-    fake->whileOpen = [&]() {
-        CaptureStderr();
-        MessageBox(nullptr, "drugi", "prozel", MB_OK);
-        ShowMessage("trzeci");
-        during = GetCapturedStderr();
-        return BoxOutcome::Closed;
-    };
-    EXPECT_EQ(MessageBox(nullptr, "pierwszy", "prozel", MB_OK), IDOK);
-    EXPECT_EQ(fake->shown, (std::vector<std::string>{"prozel: pierwszy"}));
-    EXPECT_EQ(during, "prozel: drugi\n" + Application->Title + ": trzeci\n");
-    // Once it is closed, the next box is shown again.
-    fake->whileOpen = nullptr;
-    MessageBox(nullptr, "czwarty", "TProzel", MB_ICONINFORMATION);
-    EXPECT_EQ(fake->shown.back(), "TProzel: czwarty");
-}
 
 TEST_F(Shared, ATickThatThrowsWhileTheBoxIsOpenIsWrittenOutWithItsText) {
     TTimer timer(nullptr);
@@ -151,6 +128,65 @@ TEST_F(Shared, ABoxThatFailsInAnyWayIsWrittenOutAndNothingThrows) {
     }
 }
 
+// A box is no place for a long text: it is cut at 64 KiB, on a character
+// boundary; what cannot be shown goes out whole.
+TEST_F(Shared, ABoxTextIsCutAt64KiBOnACharacterBoundary) {
+    constexpr std::size_t k64KiB = 64 * 1024;
+    std::string polish = "a";
+    while (polish.size() < k64KiB + 100) polish += "ż";  // byte 65536 is inside a letter
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t shown;
+    } cases[] = {
+        {"short", "Brak pliku tekstury ż.bmp", std::string::npos},
+        {"exactly 64 KiB", std::string(k64KiB, 'x'), k64KiB},
+        {"longer, ASCII", std::string(100000, 'x'), k64KiB},
+        {"longer, cut inside a letter", polish, k64KiB - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fake->shown.clear();
+        fake->whileOpen = [] { return BoxOutcome::Closed; };
+        MessageBox(nullptr, c.text, "T", MB_OK);
+        ASSERT_EQ(fake->shown.size(), 1u);
+        EXPECT_EQ(fake->shown[0], "T: " + c.text.substr(0, c.shown));
+        fake->whileOpen = [] { return BoxOutcome::NotShown; };
+        CaptureStderr();
+        MessageBox(nullptr, c.text, "T", MB_OK);
+        EXPECT_EQ(GetCapturedStderr(), "T: " + c.text + "\n");
+    }
+}
+
+// Only -1 centres a window on its axis; any other Left or Top, negative
+// ones too, is where it goes.
+TEST(Placement, OnlyMinusOneCentresTheWindow) {
+    const struct {
+        int left, top;
+        int x, y;
+    } cases[] = {
+        {-1, -1, (1280 - 400) / 2, (1024 - 300) / 2},
+        {-1, 20, (1280 - 400) / 2, 20},
+        {20, -1, 20, (1024 - 300) / 2},
+        {-2, -3, -2, -3},
+        {-100, -1000, -100, -1000},
+        {0, 0, 0, 0},
+        {193, 169, 193, 169},
+    };
+    for (const auto& c : cases) {
+        TFormDescription d;
+        d.Left = c.left;
+        d.Top = c.top;
+        d.Width = 400;
+        d.Height = 300;
+        const platform::Placement at = platform::PlaceWindow(d, 1280, 1024);
+        EXPECT_EQ(at.x, c.x) << "Left " << c.left;
+        EXPECT_EQ(at.y, c.y) << "Top " << c.top;
+        EXPECT_EQ(at.width, 400);
+        EXPECT_EQ(at.height, 300);
+    }
+}
+
 TEST_F(Shared, TheHookStillTakesEveryBox) {
     std::vector<std::string> hooked;
     SetModalBoxHook([&](const std::string& title, const std::string& text) { hooked.push_back(title + "|" + text); });
@@ -158,36 +194,6 @@ TEST_F(Shared, TheHookStillTakesEveryBox) {
     ShowMessage("b");
     EXPECT_EQ(hooked, (std::vector<std::string>{"T|a", Application->Title + "|b"}));
     EXPECT_TRUE(fake->shown.empty());
-}
-
-TEST_F(Shared, AQuitRequestEndsTheBoxThenRunsTheClosePathOnce) {
-    for (bool refuses : {false, true}) {
-        SCOPED_TRACE(refuses ? "OnClose refuses" : "OnClose agrees");
-        TZapisujaca* f = MainForm();
-        f->Odmawia = refuses;
-        int pumped = 0;
-        fake->whileOpen = [&]() {
-            fake->quit = 128 + 15;
-            platform::RunModal([&] { return ++pumped > 1000; });
-            EXPECT_EQ(platform::P().quitStatus, 143);
-            return BoxOutcome::Cancelled;
-        };
-        CaptureStderr();
-        ShowMessage("pomoc");
-        // Inside the box nothing closed; after it, no further box is shown.
-        EXPECT_LT(pumped, 1000);
-        EXPECT_EQ(f->Zamkniecia, 0);
-        ShowMessage("po sygnale");
-        EXPECT_EQ(GetCapturedStderr(), Application->Title + ": po sygnale\n");
-        EXPECT_EQ(fake->shown.size(), 1u);
-        Application->HandleMessage();
-        Application->HandleMessage();
-        EXPECT_EQ(f->Zamkniecia, 1);
-        EXPECT_TRUE(Application->Terminated());
-        EXPECT_EQ(Application->ExitCode, 143);
-        TearDown();
-        SetUp();
-    }
 }
 
 TEST_F(Shared, ASizeBeyondWhatGlCanRenderIsShrunkBeforeItIsSeen) {

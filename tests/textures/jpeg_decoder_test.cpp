@@ -181,19 +181,6 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
-Bytes WithSof(Bytes f, int width, int height) {
-    for (std::size_t i = 2; i + 9 < f.size(); ++i)
-        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
-            f[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            f[i + 6] = static_cast<std::uint8_t>(height);
-            f[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            f[i + 8] = static_cast<std::uint8_t>(width);
-            return f;
-        }
-    ADD_FAILURE() << "no SOF0";
-    return f;
-}
-
 // The first Huffman table with 200 codes of 15 bits and 200 of 16: more
 // than the 256 a table may hold.
 Bytes WithOversizedHuffmanTable(Bytes f) {
@@ -232,12 +219,13 @@ std::vector<BadCase> BadCases() {
          Reason::kBadJpeg},
         {"cut right after the first scan header", header_only, Reason::kNoScanData},
         {"the end marker right after the first scan header", header_then_end, Reason::kNoScanData},
-        {"more than 2^28 pixels", WithSof(photo, 20000, 20000), Reason::kTooLarge},
-        {"a width of 0", WithSof(photo, 0, 32), Reason::kBadJpeg},
+        {"more than 2^28 pixels", texturetest::WithFrameSize(photo, 20000, 20000), Reason::kTooLarge},
+        {"a width of 0", texturetest::WithFrameSize(photo, 0, 32), Reason::kBadJpeg},
         {"a Huffman table of more than 256 codes", WithOversizedHuffmanTable(photo), Reason::kBadJpeg},
         {"two components", jpegtest::Encode(two, Bytes(8 * 8 * 2, 0x40)), Reason::kJpegKind},
         // Hostile files: a few bytes that claim gigabytes or minutes of work.
-        {"a baseline header claiming 16000 x 16000", WithSof(photo, 16000, 16000), Reason::kTooLargeForFile},
+        {"a baseline header claiming 16000 x 16000", texturetest::WithFrameSize(photo, 16000, 16000),
+         Reason::kTooLargeForFile},
         {"244 progressive bytes claiming 16384 x 16384",
          [] {
              Bytes f = jpegtest::ProgressiveGrey(16384, 16384, {{0, 0, 0, 0}});

@@ -63,4 +63,18 @@ public:
     }
 };
 
+// A baseline JPEG file with its frame header (SOF0) claiming another size.
+inline std::vector<std::uint8_t> WithFrameSize(std::vector<std::uint8_t> f, int width, int height) {
+    for (std::size_t i = 2; i + 9 < f.size(); ++i)
+        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
+            f[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            f[i + 6] = static_cast<std::uint8_t>(height);
+            f[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            f[i + 8] = static_cast<std::uint8_t>(width);
+            return f;
+        }
+    ADD_FAILURE() << "no SOF0";
+    return f;
+}
+
 }  // namespace texturetest

@@ -24,7 +24,11 @@ demo_w=$(windows "$demo")
 parent_w=$(windows "$parent")
 
 # on_terminal NAME COMMAND...: runs the command on a pseudo-terminal; the
-# text it shows, without the terminal's escapes, goes to $work/NAME.
+# text it shows, without the terminal's escapes, goes to $work/NAME. The
+# command is run with --settle: script(1) stops reading the terminal 10 ms
+# after its own child has ended, and Wine's console host, a process of its
+# own, may write the program's text later than that on a loaded machine
+# (the console then showed nothing at all).
 on_terminal() {
   local name=$1
   shift
@@ -38,14 +42,14 @@ shows() {
   grep -qF -- "$2" "$work/$1" || fail "$1: no '$2' on the console; it showed: $(head -c 600 "$work/$1")"
 }
 
-on_terminal cmd "$wine_run" cmd /c "$demo_w --help & chcp"
+on_terminal cmd "$wine_run" --settle cmd /c "$demo_w --help & chcp"
 shows cmd "Użycie: prozel-demo [OPCJA] [FOLDER]"
 shows cmd "Obracający się, oświetlony sześcian"
 grep -q "Active code page: 65001" "$work/cmd" && fail "cmd's console was left on UTF-8"
 
-on_terminal detached "$wine_run" "$parent_w" "$demo_w" --version
+on_terminal detached "$wine_run" --settle "$parent_w" "$demo_w" --version
 shows detached "prozel-demo 1.2"
-on_terminal detached-help "$wine_run" "$parent_w" "$demo_w" --help
+on_terminal detached-help "$wine_run" --settle "$parent_w" "$demo_w" --help
 shows detached-help "wypisuje tę pomoc i kończy"
 
 (cd "$work" && timeout 120 "$wine_run" cmd /c "$demo_w" --help >"$work/file" 2>&1)

@@ -8,6 +8,8 @@
 //   quit_probe saves   Ctrl+C delivered twice at once, one request: OnClose
 //                      takes 3 s, past the two seconds, and the program ends
 //                      as it would, with 130.
+// In every mode a process still alive three graces after the first request
+// says so and ends with 99: the grace was not kept.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +17,8 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "quit_request.h"
+#include "rules.h"
 #include "win32_internal.h"
 
 namespace {
@@ -54,6 +58,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command, int) {
     timer->SetInterval(20);
     timer->OnTimer = [timer](TObject*) {
         timer->SetEnabled(false);
+        std::thread([] {
+            Sleep(3 * platform::kQuitGraceMs);
+            std::printf("still running after three graces\n");
+            std::fflush(stdout);
+            ExitProcess(99);
+        }).detach();
         Request(CTRL_C_EVENT);
         if (mode == "saves") Request(CTRL_C_EVENT);
         if (mode == "stuck") {

@@ -55,11 +55,11 @@ struct TTestForm : public TForm {
     explicit TTestForm(TComponent* Owner) : TForm(Owner) {}
     static TFormDescription FormDescription() {
         TFormDescription d;
+        d.Caption = "Formularz ąę";
         d.Left = 40;
         d.Top = 30;
         d.Width = 420;
         d.Height = 310;
-        d.Caption = "Formularz ąę";
         return d;
     }
     void WndProc(TMessage& Message) override {

@@ -199,19 +199,6 @@ std::size_t FirstScanData(const std::vector<std::uint8_t>& f) {
     return f.size();
 }
 
-std::vector<std::uint8_t> WithSize(std::vector<std::uint8_t> f, int width, int height) {
-    for (std::size_t i = 2; i + 9 < f.size(); ++i)
-        if (f[i] == 0xFF && f[i + 1] == 0xC0) {
-            f[i + 5] = static_cast<std::uint8_t>(height >> 8);
-            f[i + 6] = static_cast<std::uint8_t>(height);
-            f[i + 7] = static_cast<std::uint8_t>(width >> 8);
-            f[i + 8] = static_cast<std::uint8_t>(width);
-            return f;
-        }
-    ADD_FAILURE() << "no SOF0";
-    return f;
-}
-
 TEST_F(Win32Textures, JpegFilesLoadOrSayWhyNot) {
     const std::vector<std::uint8_t> jpeg = SmallJpeg();
     ASSERT_GT(jpeg.size(), 100u);
@@ -241,8 +228,8 @@ TEST_F(Win32Textures, JpegFilesLoadOrSayWhyNot) {
         {"ucięty-w-nagłówku.jpg", {jpeg.begin(), jpeg.begin() + 30}, textures::Reason::kBadJpeg},
         {"bitmapa.jpg", SmallBmp(), textures::Reason::kBadJpeg},
         {"za-duża-tablica.jpg", oversized_table, textures::Reason::kBadJpeg},
-        {"za-duży.jpg", WithSize(jpeg, 20000, 20000), textures::Reason::kTooLarge},
-        {"za-duży-na-plik.jpg", WithSize(jpeg, 16000, 16000), textures::Reason::kTooLargeForFile},
+        {"za-duży.jpg", texturetest::WithFrameSize(jpeg, 20000, 20000), textures::Reason::kTooLarge},
+        {"za-duży-na-plik.jpg", texturetest::WithFrameSize(jpeg, 16000, 16000), textures::Reason::kTooLargeForFile},
     };
     for (const auto& c : cases) {
         Write(c.name, c.file);

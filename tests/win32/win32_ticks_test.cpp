@@ -15,15 +15,25 @@ namespace {
 struct Receiver {
     static inline win32::TickSource* source = nullptr;
     static inline std::vector<UINT_PTR> handled;
+    static inline std::vector<double> handledAtMs;
     static inline int closeBoxAfter = 0;
 
     static LRESULT CALLBACK Proc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((msg == win32::kTickMessage || msg == WM_TIMER) && source) {
-            if (source->Take(wParam)) handled.push_back(wParam);
+            if (source->Take(wParam)) {
+                handled.push_back(wParam);
+                handledAtMs.push_back(NowMs());
+            }
             if (closeBoxAfter && static_cast<int>(handled.size()) >= closeBoxAfter) CloseBoxOfThisThread();
             return 0;
         }
         return DefWindowProcW(w, msg, wParam, lParam);
+    }
+    static double NowMs() {
+        LARGE_INTEGER now, frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
     }
     static void CloseBoxOfThisThread() {
         EnumThreadWindows(
@@ -54,6 +64,7 @@ protected:
         source.emplace(window, GetParam());
         Receiver::source = &*source;
         Receiver::handled.clear();
+        Receiver::handledAtMs.clear();
         Receiver::closeBoxAfter = 0;
     }
     void TearDown() override {
@@ -113,6 +124,23 @@ TEST_P(Win32Ticks, TwoTimersTickEachAtItsOwnRate) {
     EXPECT_GT(n1, 4 * n2) << n1 << " and " << n2;
     EXPECT_GE(n2, 2);
     EXPECT_LE(n2, 6);
+}
+
+// A 10 ms timer ticks every 10 ms on either source: the interval asked for
+// is the one the system is given, down to its own minimum of 10 ms. The
+// median gap between ticks stands the late ones of a loaded machine.
+TEST_P(Win32Ticks, ATenMillisecondTimerTicksEveryTenMilliseconds) {
+    ASSERT_TRUE(source->Start(4, 10));
+    Pump(600);
+    source->Stop(4);
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < Receiver::handledAtMs.size(); ++i)
+        gaps.push_back(Receiver::handledAtMs[i] - Receiver::handledAtMs[i - 1]);
+    ASSERT_GE(gaps.size(), 10u);
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    const double median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, 8.0);
+    EXPECT_LE(median, 13.0);
 }
 
 TEST_P(Win32Ticks, TicksGoOnInsideABoxsOwnLoop) {

@@ -2,7 +2,17 @@
 # Runs a cross-built Windows program under Wine, in the prefix of this test
 # run: $PROZEL_WINEPREFIX, else a prefix inside the build tree. The prefix is
 # made on first use; never the user's own ~/.wine.
+#   wine-run.sh [--settle] PROGRAM [ARGUMENT...]
+# --settle: returns (with the program's status) only once every process of
+# the prefix has ended, the console's host among them, which writes to the
+# terminal what the program wrote to its console, after the program itself
+# may have ended.
 set -eu
+settle=
+if [ "${1:-}" = --settle ]; then
+  settle=1
+  shift
+fi
 prefix=${PROZEL_WINEPREFIX:-$(cd "$(dirname "$0")/../.." && pwd)/build-win/wineprefix}
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -14,4 +24,8 @@ if [ ! -f "$prefix/system.reg" ]; then
   wineserver --wait 2>/dev/null || true
 fi
 wine=$(command -v wine64 || command -v wine)
-exec "$wine" "$@"
+[ -n "$settle" ] || exec "$wine" "$@"
+status=0
+"$wine" "$@" || status=$?
+wineserver --wait 2>/dev/null || true
+exit $status
