@@ -12,7 +12,7 @@
 namespace win32 {
 namespace {
 
-std::atomic<int> pending{0};  // for the loop to take
+std::atomic<int> pending{0};      // for the loop to take
 HANDLE graceCancelled = nullptr;  // manual reset, made with the handler
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(GetTickCount64()); }
