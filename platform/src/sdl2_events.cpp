@@ -27,6 +27,13 @@ bool Sdl2Backend::Translate(const SDL_Event& ev) {
             env.maximized = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED) != 0;
         }
     }
+    if (ev.type == SDL_MOUSEMOTION || ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
+        const Uint32 id = ev.type == SDL_MOUSEMOTION ? ev.motion.windowID : ev.button.windowID;
+        if (Sdl2Window* w = WindowOfId(id)) {
+            ClientSize(w, env.drawableWidth, env.drawableHeight);
+            SDL_GetWindowSize(w->sdl, &env.unitsWidth, &env.unitsHeight);
+        }
+    }
     if (ev.type == SDL_MOUSEWHEEL) SDL_GetGlobalMouseState(&env.screenX, &env.screenY);
     if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         // The lock keys may have changed while another window had the keys.

@@ -220,6 +220,17 @@ WPARAM EventTranslator::MouseKeyFlags() const {
 }
 
 namespace {
+// A pointer position in SDL's window units as a mouse message's client
+// pixels.
+int ToPixels(int v, int pixels, int units) {
+    if (units <= 0 || pixels <= 0 || pixels == units) return v;
+    return static_cast<int>(std::floor(static_cast<double>(v) * pixels / units));
+}
+
+LPARAM PointerLParam(int x, int y, const TranslateEnv& env) {
+    return MAKELPARAM(ToPixels(x, env.drawableWidth, env.unitsWidth), ToPixels(y, env.drawableHeight, env.unitsHeight));
+}
+
 unsigned ButtonMessage(std::uint8_t button, bool down, bool doubleClick) {
     switch (button) {
         case SDL_BUTTON_LEFT: return down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
@@ -361,7 +372,7 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
             FButtons = ev.motion.state;
-            emit(ev.motion.windowID, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(ev.motion.x, ev.motion.y));
+            emit(ev.motion.windowID, WM_MOUSEMOVE, MouseKeyFlags(), PointerLParam(ev.motion.x, ev.motion.y, env));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -380,7 +391,7 @@ std::vector<RoutedMessage> EventTranslator::Translate(const SDL_Event& ev, const
             WPARAM w = MouseKeyFlags();
             if (ev.button.button == SDL_BUTTON_X1) w |= WPARAM(XBUTTON1) << 16;
             if (ev.button.button == SDL_BUTTON_X2) w |= WPARAM(XBUTTON2) << 16;
-            emit(ev.button.windowID, msg, w, MAKELPARAM(ev.button.x, ev.button.y));
+            emit(ev.button.windowID, msg, w, PointerLParam(ev.button.x, ev.button.y, env));
             FKeys.Apply(out.back().message);
             break;
         }

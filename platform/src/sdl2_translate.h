@@ -17,8 +17,13 @@ struct RoutedMessage {
 
 // What a translation needs to know beyond the event itself.
 struct TranslateEnv {
-    int drawableWidth = 0;  // of the event's window, for WM_SIZE
+    int drawableWidth = 0;  // of the event's window, for WM_SIZE and the pointer
     int drawableHeight = 0;
+    // The same window's size in SDL's units, which the pointer's position is
+    // given in: on a scaled Wayland output a unit is several of the drawable's
+    // pixels, and a window message counts client pixels. 0: the same as the
+    // drawable.
+    int unitsWidth = 0, unitsHeight = 0;
     bool maximized = false;
     int screenX = 0, screenY = 0;  // pointer on the screen, for WM_MOUSEWHEEL
 };

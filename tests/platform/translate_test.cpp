@@ -624,6 +624,25 @@ TEST(MouseTranslation, ButtonsFlagsAndCoordinates) {
     EXPECT_EQ(m.WParam, 0u);
 }
 
+TEST(MouseTranslation, PositionsInClientPixelsOnAScaledOutput) {
+    EventTranslator t;
+    // A window of 400 x 300 units drawn at 800 x 600 pixels (scale 2), and
+    // one at 1.5.
+    TranslateEnv twice;
+    twice.drawableWidth = 800, twice.drawableHeight = 600, twice.unitsWidth = 400, twice.unitsHeight = 300;
+    EXPECT_EQ(One(t, Button(true, SDL_BUTTON_LEFT, 10, 20), twice).LParam, MAKELPARAM(20, 40));
+    EXPECT_EQ(One(t, Motion(SDL_BUTTON_LMASK, 399, -3), twice).LParam, MAKELPARAM(798, -6));
+    EXPECT_EQ(One(t, Button(false, SDL_BUTTON_LEFT, 200, 150), twice).LParam, MAKELPARAM(400, 300));
+    TranslateEnv half;
+    half.drawableWidth = 600, half.drawableHeight = 450, half.unitsWidth = 400, half.unitsHeight = 300;
+    EXPECT_EQ(One(t, Motion(0, 3, -1), half).LParam, MAKELPARAM(4, -2));
+    // Unscaled, or no window known: as SDL gives them.
+    TranslateEnv same;
+    same.drawableWidth = same.unitsWidth = 640, same.drawableHeight = same.unitsHeight = 480;
+    EXPECT_EQ(One(t, Motion(0, 7, 9), same).LParam, MAKELPARAM(7, 9));
+    EXPECT_EQ(One(t, Motion(0, 7, 9)).LParam, MAKELPARAM(7, 9));
+}
+
 TEST(MouseTranslation, ExtraButtons) {
     EventTranslator t;
     TMessage m = One(t, Button(true, SDL_BUTTON_X1, 5, 5));
