@@ -63,6 +63,11 @@ done
 for dep in 'libgl1' 'libglx-mesa0 | libglx-vendor'; do
   grep -qF "$dep" <<<"$depends" || fail "Depends does not name $dep"
 done
+# On Wayland without X: the title bar's plugin, and zenity for the boxes.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for rec in libdecor-0-plugin-1-cairo zenity; do
+  grep -q "\b$rec\b" <<<"$recommends" || fail "Recommends does not name $rec"
+done
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 dpkg-deb -x "$deb" "$work/root"
