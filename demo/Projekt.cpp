@@ -30,9 +30,6 @@
 namespace {
 namespace fs = std::filesystem;
 
-// The names TForm1 reads from the working directory.
-const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
-
 bool MaTekstury(const fs::path& katalog) {
     std::error_code ec;
     for (const char* plik : PlikiTekstur)

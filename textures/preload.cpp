@@ -1,40 +1,167 @@
 #include "preload.h"
 
+#include <GL/glu.h>
+
+#include <algorithm>
+
+#include "Mipmapy.h"
+#include "Teksturowanie.h"
 #include "loader.h"
+#include "mipmap_levels.h"
+#include "release_later.h"
 
 namespace textures {
 
-Preload::Preload(std::vector<std::string> paths) : files_(paths.size()) {
+namespace {
+
+std::uint64_t Count(int width, int height) { return static_cast<std::uint64_t>(width) * height; }
+
+// Level 0 of a picture BudujMipmapy resamples; empty when there is no
+// memory or no thread for it.
+Level0 Resampled(const Picture& picture) {
+    Level0 level;
+    const int w0 = NearestPowerOfTwo(picture.width), h0 = NearestPowerOfTwo(picture.height);
+    try {
+        level.pixels.reset(AllocatePixels(Count(w0, h0)));
+        if (!level.pixels) return {};
+        const RgbaView source{reinterpret_cast<const std::uint8_t*>(picture.pixels.get()), picture.width,
+                              picture.height, static_cast<std::size_t>(picture.width) * 4};
+        Resample(source, reinterpret_cast<std::uint8_t*>(level.pixels.get()), w0, h0, WorkerThreads());
+    } catch (...) {
+        return {};
+    }
+    level.width = w0;
+    level.height = h0;
+    return level;
+}
+
+}  // namespace
+
+PreloadedPicture::~PreloadedPicture() {
+    ReleaseLater(picture_.pixels.release(), Count(picture_.width, picture_.height));
+    ReleaseLater(level0_.pixels.release(), Count(level0_.width, level0_.height));
+}
+
+GLint PreloadedPicture::BudujMipmapy(GLint components) {
+    if (picture_.pixels)
+        return ::BudujMipmapy(GL_TEXTURE_2D, components, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE,
+                              picture_.pixels.get());
+    if (const std::optional<GLint> built = BudujMipmapyZPoziomu0(components, width_, height_, level0_)) return *built;
+    // GLU starts from the picture itself.
+    int w = 0, h = 0;
+    std::uint32_t* const again = WczytajTeksture(path_, w, h);
+    if (!again) return GLU_INVALID_VALUE;
+    const GLint result = ::BudujMipmapy(GL_TEXTURE_2D, components, w, h, GL_RGBA, GL_UNSIGNED_BYTE, again);
+    ReleaseLater(again, Count(w, h));
+    return result;
+}
+
+Preload::Preload(std::vector<std::string> paths)
+    : files_(paths.size()), taken_(paths.size(), 0), done_(paths.size(), 0) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        File& f = files_[i];
-        f.path = std::move(paths[i]);
+        files_[i].path = std::move(paths[i]);
         try {
-            f.worker = std::thread([&f] {
-                // What would escape is left for Take to meet on its own thread.
-                try {
-                    f.status = ReadPicture(f.path, f.image);
-                    f.read = true;
-                } catch (...) {
-                }
-            });
+            files_[i].worker = std::thread([this, i] { Work(i); });
         } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_[i] = true;  // read by Take on its own thread, as it is
         }
     }
 }
 
 Preload::~Preload() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
     for (File& f : files_)
         if (f.worker.joinable()) f.worker.join();
 }
 
-std::uint32_t* Preload::Take(std::size_t i, int& Szerokosc, int& Wysokosc) {
+void Preload::Work(std::size_t i) {
+    File& f = files_[i];
+    // What would escape is left for Take to meet on its own thread.
+    try {
+        f.status = ReadPicture(f.path, f.image);
+        f.read = true;
+    } catch (...) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    // One picture at a time, in file order, so that each has every core and
+    // the first is ready first.
+    const auto turn = [&] { return std::all_of(done_.begin(), done_.begin() + i, [](char d) { return d != 0; }); };
+    changed_.wait(lock, [&] { return ending_ || taken_[i] || (limits_known_ && turn()); });
+    if (!ending_ && !taken_[i] && f.read && f.status.ok() && ResamplesItself(limits_, f.image.width, f.image.height)) {
+        lock.unlock();
+        f.level0 = Resampled(f.image);
+        // The decoded picture is not needed once its level 0 exists.
+        if (f.level0.pixels) f.image.pixels.reset();
+        lock.lock();
+    }
+    done_[i] = true;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void Preload::ResampleAhead(const GlLimits& limits) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        limits_ = limits;
+        limits_known_ = true;
+    }
+    changed_.notify_all();
+}
+
+Preload::File& Preload::Wait(std::size_t i) {
     File& f = files_.at(i);
+    {
+        // Without limits a worker would wait for them: it is told to finish.
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!limits_known_) taken_[i] = true;
+    }
+    changed_.notify_all();
     if (f.worker.joinable()) f.worker.join();
     if (!f.read) {
         f.status = ReadPicture(f.path, f.image);
         f.read = true;
     }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        taken_[i] = true;
+        done_[i] = true;
+    }
+    changed_.notify_all();
+    return f;
+}
+
+std::uint32_t* Preload::Take(std::size_t i, int& Szerokosc, int& Wysokosc) {
+    File& f = Wait(i);
+    // Its pixels were released for its level 0: they are read again.
+    if (f.level0.pixels) {
+        ReleaseLater(f.level0.pixels.release(), Count(f.level0.width, f.level0.height));
+        f.status = ReadPicture(f.path, f.image);
+    }
     return Deliver(f.path, f.status, f.image, Szerokosc, Wysokosc);
+}
+
+PreloadedPicture Preload::TakeForMipmaps(std::size_t i) {
+    File& f = Wait(i);
+    PreloadedPicture p;
+    p.path_ = f.path;
+    if (f.level0.pixels) {
+        p.width_ = f.image.width;
+        p.height_ = f.image.height;
+        p.level0_ = std::move(f.level0);
+        return p;
+    }
+    int w = 0, h = 0;
+    std::uint32_t* const pixels = Deliver(f.path, f.status, f.image, w, h);
+    if (!pixels) return p;
+    p.picture_.pixels.reset(pixels);
+    p.picture_.width = p.width_ = w;
+    p.picture_.height = p.height_ = h;
+    return p;
 }
 
 }  // namespace textures

@@ -1,16 +1,51 @@
 // The texture files of a program decoded at once, each on its own thread,
-// and handed over in order on the GUI thread.
+// and handed over in order on the GUI thread. Once the GL's limits are
+// known, each picture that BudujMipmapy would resample is resampled to its
+// level 0 as soon as it is decoded, one picture at a time in file order on
+// every core, and the decoded picture is released.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TextureDecoder.h"
+#include "mipmaps_ahead.h"
 
 namespace textures {
+
+// One file as Preload::TakeForMipmaps hands it over: the decoded pixels, or
+// the level 0 made of them, and the picture's own size.
+class PreloadedPicture {
+public:
+    PreloadedPicture() = default;
+    PreloadedPicture(PreloadedPicture&&) = default;
+    PreloadedPicture& operator=(PreloadedPicture&&) = default;
+    // Large buffers are released off the calling thread.
+    ~PreloadedPicture();
+
+    explicit operator bool() const { return picture_.pixels || level0_.pixels; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // BudujMipmapy(GL_TEXTURE_2D, components, Width(), Height(), GL_RGBA,
+    // GL_UNSIGNED_BYTE, the picture), with the same GL calls, levels and
+    // result. Where the level 0 made ahead is not the one BudujMipmapy uses
+    // now (the proxy texture refused it), the file is read again for GLU,
+    // and a failure to read it is reported as WczytajTeksture reports it.
+    GLint BudujMipmapy(GLint components);
+
+private:
+    friend class Preload;
+    std::string path_;
+    Picture picture_;
+    Level0 level0_;
+    int width_ = 0, height_ = 0;
+};
 
 class Preload {
 public:
@@ -22,20 +57,40 @@ public:
     // Waits for the files not yet taken and drops their pixels.
     ~Preload();
 
+    // From now on the pictures BudujMipmapy would resample under `limits`
+    // are resampled ahead. Files already taken are not.
+    void ResampleAhead(const GlLimits& limits);
+
     // Waits for file i and gives what WczytajTeksture(paths[i], ...) gives:
     // the pixels and their size, or after a failure its line on standard
-    // error, its box (shown by the calling thread) and null. Once per file.
+    // error, its box (shown by the calling thread) and null. Once per file,
+    // and not for a file resampled ahead.
     std::uint32_t* Take(std::size_t i, int& Szerokosc, int& Wysokosc);
+
+    // The same for a picture that goes to BudujMipmapy: its level 0 when it
+    // was resampled ahead, its pixels otherwise; empty after a failure,
+    // which is reported as Take reports it.
+    PreloadedPicture TakeForMipmaps(std::size_t i);
 
 private:
     struct File {
         std::string path;
         Picture image;
         Status status;
+        Level0 level0;
         std::thread worker;
         bool read = false;
     };
+    void Work(std::size_t i);
+    // Waits until file i has been dealt with.
+    File& Wait(std::size_t i);
+
     std::vector<File> files_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    GlLimits limits_;
+    bool limits_known_ = false, ending_ = false;
+    std::vector<char> taken_, done_;  // by file, under mutex_
 };
 
 }  // namespace textures
