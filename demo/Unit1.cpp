@@ -81,10 +81,9 @@ TFormDescription TForm1::FormDescription() {
 
 TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
     const std::unique_ptr<textures::Preload> pliki = std::move(WczytywaneZawczasu);
-    // The context is current from here on: the pictures that BudujMipmapy
-    // resamples are resampled to their level 0 as soon as they are decoded,
-    // while the frames below are drawn.
-    if (wglGetCurrentContext()) pliki->ResampleAhead(textures::CurrentGlLimits());
+    // The context's limits confirm the level 0 of each picture resampled
+    // ahead; without a context nothing is uploaded, so nothing is resampled.
+    pliki->ResampleAhead(wglGetCurrentContext() ? textures::CurrentGlLimits() : textures::GlLimits{});
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 

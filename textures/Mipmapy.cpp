@@ -188,6 +188,14 @@ GlLimits CurrentGlLimits() {
 #endif
 }
 
+GlLimits LikelyGlLimits() {
+#ifdef _WIN32
+    return {};
+#else
+    return {true, 8192};
+#endif
+}
+
 bool ResamplesItself(const GlLimits& limits, int width, int height) {
     if (!limits.resamples || width < 1 || height < 1) return false;
     const int w0 = NearestPowerOfTwo(width), h0 = NearestPowerOfTwo(height);

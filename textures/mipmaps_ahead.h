@@ -22,6 +22,11 @@ struct GlLimits {
 };
 GlLimits CurrentGlLimits();
 
+// The limits of the contexts a picture will most likely meet on this
+// platform, before there is one: a largest texture every current driver
+// reaches.
+GlLimits LikelyGlLimits();
+
 // Whether BudujMipmapy(GL_TEXTURE_2D, 3 or 4, width, height, GL_RGBA,
 // GL_UNSIGNED_BYTE, rows without padding) under the initial unpack state
 // resamples to a level 0 of other sides, unless the proxy texture then

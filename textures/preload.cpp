@@ -26,7 +26,8 @@ Level0 Resampled(const Picture& picture) {
         if (!level.pixels) return {};
         const RgbaView source{reinterpret_cast<const std::uint8_t*>(picture.pixels.get()), picture.width,
                               picture.height, static_cast<std::size_t>(picture.width) * 4};
-        Resample(source, reinterpret_cast<std::uint8_t*>(level.pixels.get()), w0, h0, WorkerThreads());
+        // A core is left to the GUI thread, which makes the window meanwhile.
+        Resample(source, reinterpret_cast<std::uint8_t*>(level.pixels.get()), w0, h0, std::max(1, WorkerThreads() - 1));
     } catch (...) {
         return {};
     }
@@ -57,14 +58,14 @@ GLint PreloadedPicture::BudujMipmapy(GLint components) {
 }
 
 Preload::Preload(std::vector<std::string> paths)
-    : files_(paths.size()), taken_(paths.size(), 0), done_(paths.size(), 0) {
+    : files_(paths.size()), taken_(paths.size(), 0), turn_done_(paths.size(), 0) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         files_[i].path = std::move(paths[i]);
         try {
             files_[i].worker = std::thread([this, i] { Work(i); });
         } catch (...) {
             const std::lock_guard<std::mutex> lock(mutex_);
-            done_[i] = true;  // read by Take on its own thread, as it is
+            turn_done_[i] = true;  // read by Take on its own thread, as it is
         }
     }
 }
@@ -87,21 +88,43 @@ void Preload::Work(std::size_t i) {
         f.read = true;
     } catch (...) {
     }
+    const bool ok = f.read && f.status.ok();
     std::unique_lock<std::mutex> lock(mutex_);
-    // One picture at a time, in file order, so that each has every core and
-    // the first is ready first.
-    const auto turn = [&] { return std::all_of(done_.begin(), done_.begin() + i, [](char d) { return d != 0; }); };
-    changed_.wait(lock, [&] { return ending_ || taken_[i] || (limits_known_ && turn()); });
-    if (!ending_ && !taken_[i] && f.read && f.status.ok() && ResamplesItself(limits_, f.image.width, f.image.height)) {
+    // One picture at a time, in file order, so that each has the cores and
+    // the first is ready first. Until the context says, the picture is
+    // resampled where any context of the platform would most likely have
+    // BudujMipmapy resample it.
+    const auto turn = [&] { return std::all_of(turn_done_.begin(), turn_done_.begin() + i, [](char d) { return d; }); };
+    changed_.wait(lock, [&] { return ending_ || taken_[i] || turn(); });
+    if (!ending_ && !taken_[i] && ok &&
+        ResamplesItself(limits_known_ ? limits_ : LikelyGlLimits(), f.image.width, f.image.height)) {
         lock.unlock();
-        f.level0 = Resampled(f.image);
-        // The decoded picture is not needed once its level 0 exists.
-        if (f.level0.pixels) f.image.pixels.reset();
+        MakeLevel0(f);
         lock.lock();
     }
-    done_[i] = true;
-    lock.unlock();
+    turn_done_[i] = true;
     changed_.notify_all();
+    changed_.wait(lock, [&] { return ending_ || taken_[i] || limits_known_; });
+    // Taken before the limits came: BudujMipmapy decides on what there is.
+    if (ending_ || !ok || !limits_known_) return;
+    // The context's limits decide; where they have BudujMipmapy leave the
+    // picture to GLU after all, GLU needs the picture itself.
+    const bool resamples = ResamplesItself(limits_, f.image.width, f.image.height);
+    lock.unlock();
+    if (f.level0.pixels && !resamples) {
+        ReleaseLater(f.level0.pixels.release(), Count(f.level0.width, f.level0.height));
+        f.status = ReadPicture(f.path, f.image);
+    } else if (!f.level0.pixels && resamples) {
+        MakeLevel0(f);
+    }
+    lock.lock();
+}
+
+void Preload::MakeLevel0(File& f) {
+    f.level0 = Resampled(f.image);
+    // The decoded picture is not needed once its level 0 exists; releasing
+    // it waits for nothing, here while the window is being made.
+    if (f.level0.pixels) ReleaseLater(f.image.pixels.release(), Count(f.image.width, f.image.height));
 }
 
 void Preload::ResampleAhead(const GlLimits& limits) {
@@ -116,8 +139,9 @@ void Preload::ResampleAhead(const GlLimits& limits) {
 Preload::File& Preload::Wait(std::size_t i) {
     File& f = files_.at(i);
     {
-        // Without limits a worker would wait for them: it is told to finish.
-        std::unique_lock<std::mutex> lock(mutex_);
+        // Without the context's limits a worker would wait for them: it is
+        // told to finish.
+        const std::lock_guard<std::mutex> lock(mutex_);
         if (!limits_known_) taken_[i] = true;
     }
     changed_.notify_all();
@@ -129,7 +153,7 @@ Preload::File& Preload::Wait(std::size_t i) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         taken_[i] = true;
-        done_[i] = true;
+        turn_done_[i] = true;
     }
     changed_.notify_all();
     return f;
@@ -138,7 +162,7 @@ Preload::File& Preload::Wait(std::size_t i) {
 std::uint32_t* Preload::Take(std::size_t i, int& Szerokosc, int& Wysokosc) {
     File& f = Wait(i);
     // Its pixels were released for its level 0: they are read again.
-    if (f.level0.pixels) {
+    if (f.level0.pixels && f.status.ok()) {
         ReleaseLater(f.level0.pixels.release(), Count(f.level0.width, f.level0.height));
         f.status = ReadPicture(f.path, f.image);
     }

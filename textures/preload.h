@@ -1,8 +1,10 @@
 // The texture files of a program decoded at once, each on its own thread,
-// and handed over in order on the GUI thread. Once the GL's limits are
-// known, each picture that BudujMipmapy would resample is resampled to its
-// level 0 as soon as it is decoded, one picture at a time in file order on
-// every core, and the decoded picture is released.
+// and handed over in order on the GUI thread. Each picture that
+// BudujMipmapy would resample is resampled to its level 0 as soon as it is
+// decoded, one picture at a time in file order on all cores but one, and
+// the decoded picture is released. Where the context's limits, once known,
+// have BudujMipmapy leave the picture to GLU instead, the level 0 is dropped
+// and the file read again, on its thread.
 #pragma once
 
 #include <condition_variable>
@@ -57,8 +59,10 @@ public:
     // Waits for the files not yet taken and drops their pixels.
     ~Preload();
 
-    // From now on the pictures BudujMipmapy would resample under `limits`
-    // are resampled ahead. Files already taken are not.
+    // The limits of the context the pictures go to. Until they are given,
+    // the pictures are resampled where a context of the platform would most
+    // likely have BudujMipmapy resample them (LikelyGlLimits); a file taken
+    // before is handed over as decoded, read again if need be.
     void ResampleAhead(const GlLimits& limits);
 
     // Waits for file i and gives what WczytajTeksture(paths[i], ...) gives:
@@ -82,6 +86,7 @@ private:
         bool read = false;
     };
     void Work(std::size_t i);
+    void MakeLevel0(File& f);
     // Waits until file i has been dealt with.
     File& Wait(std::size_t i);
 
@@ -90,7 +95,9 @@ private:
     std::condition_variable changed_;
     GlLimits limits_;
     bool limits_known_ = false, ending_ = false;
-    std::vector<char> taken_, done_;  // by file, under mutex_
+    // By file, under mutex_: taken by Take or TakeForMipmaps; its turn at
+    // resampling over.
+    std::vector<char> taken_, turn_done_;
 };
 
 }  // namespace textures
