@@ -81,8 +81,8 @@ TFormDescription TForm1::FormDescription() {
 
 TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
     const std::unique_ptr<textures::Preload> pliki = std::move(WczytywaneZawczasu);
-    // The context's limits confirm the level 0 of each picture resampled
-    // ahead; without a context nothing is uploaded, so nothing is resampled.
+    // The context's limits confirm the levels of each picture made ahead; without a context nothing is uploaded, so
+    // nothing is resampled.
     pliki->ResampleAhead(wglGetCurrentContext() ? textures::CurrentGlLimits() : textures::GlLimits{});
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
@@ -109,7 +109,7 @@ TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         // BudujMipmapy(GL_TEXTURE_2D, 3, width, height, GL_RGBA,
-        // GL_UNSIGNED_BYTE, pixels), from the level 0 made ahead when it was.
+        // GL_UNSIGNED_BYTE, pixels), from the levels made ahead when they were.
         obraz.BudujMipmapy(3);
     }
 }

@@ -75,7 +75,7 @@ namespace {
 // BudujMipmapy, its picture's level 0 made ahead when `ready` is given:
 // then empty where that level 0 is not the one it would use.
 std::optional<GLint> Build(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                           const void* data, Level0* ready) {
+                           const void* data, Levels* ready) {
     const auto glu = [&]() -> std::optional<GLint> {
         if (ready) return std::nullopt;
         return gluBuild2DMipmaps(target, components, width, height, format, type, data);
@@ -107,7 +107,24 @@ std::optional<GLint> Build(GLenum target, GLint components, GLsizei width, GLsiz
     if (fits == 0) return glu();
 
     const bool resampled = w0 != width || h0 != height;
-    if (ready && (!resampled || !ready->pixels || ready->width != w0 || ready->height != h0)) return std::nullopt;
+    if (ready) {
+        if (!resampled || !ready->pixels || ready->width != w0 || ready->height != h0) return std::nullopt;
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
+        const std::uint32_t* level = ready->pixels.get();
+        for (int n = 0, w = w0, h = h0;; ++n) {
+            glTexImage2D(GL_TEXTURE_2D, n, components, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+            if (w == 1 && h == 1) break;
+            level += static_cast<std::size_t>(w) * h;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+        caller.Restore();
+        ReleaseLater(ready->pixels.release(), LevelsPixels(w0, h0));
+        return 0;
+    }
     const std::size_t stride = static_cast<std::size_t>(caller.row_length > 0 ? caller.row_length : width) * 4;
     const RgbaView source = ready ? RgbaView{reinterpret_cast<const std::uint8_t*>(ready->pixels.get()), w0, h0,
                                              static_cast<std::size_t>(w0) * 4}
@@ -115,16 +132,14 @@ std::optional<GLint> Build(GLenum target, GLint components, GLsizei width, GLsiz
                                                  static_cast<std::size_t>(caller.skip_pixels) * 4,
                                              width, height, stride};
     // Two buffers taken in turn: level k+1 is written into one while level k
-    // is read from the other, by the halving and by the upload at once. A
-    // level 0 made ahead is the first of them.
+    // is read from the other, by the halving and by the upload at once.
     const auto pixels = [](int w, int h) { return static_cast<std::uint64_t>(w) * h; };
     const int w1 = std::max(1, w0 / 2), h1 = std::max(1, h0 / 2);
     const std::uint64_t size_a = resampled ? pixels(w0, h0) : pixels(w1, h1);
     const std::uint64_t size_b = resampled ? pixels(w1, h1) : pixels(std::max(1, w1 / 2), std::max(1, h1 / 2));
-    Buffer a(ready ? nullptr : AllocatePixels(size_a));
+    Buffer a(AllocatePixels(size_a));
     Buffer b(AllocatePixels(size_b));
-    if ((!a && !ready) || !b) return glu();
-    if (ready) a = std::move(ready->pixels);
+    if (!a || !b) return glu();
 
     const int threads = WorkerThreads();
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -133,15 +148,13 @@ std::optional<GLint> Build(GLenum target, GLint components, GLsizei width, GLsiz
     glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
     RgbaView level = source;
     std::uint8_t* next = Bytes(a);
-    if (ready) {
-        next = Bytes(b);
-    } else if (resampled) {
+    if (resampled) {
         Resample(source, next, w0, h0, threads);
         level = {next, w0, h0, static_cast<std::size_t>(w0) * 4};
         next = Bytes(b);
     }
     // The caller's own pixels go up as the caller laid them out.
-    const bool callers = !ready && !resampled;
+    const bool callers = !resampled;
     for (int n = 0;; ++n) {
         const bool last = level.width == 1 && level.height == 1;
         std::thread halving;
@@ -202,8 +215,38 @@ bool ResamplesItself(const GlLimits& limits, int width, int height) {
     return (w0 != width || h0 != height) && w0 <= limits.max_texture_size && h0 <= limits.max_texture_size;
 }
 
-std::optional<GLint> BudujMipmapyZPoziomu0(GLint components, GLsizei width, GLsizei height, Level0& level0) {
-    return Build(GL_TEXTURE_2D, components, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, &level0);
+std::uint64_t LevelsPixels(int w, int h) {
+    std::uint64_t n = 0;
+    for (;;) {
+        n += static_cast<std::uint64_t>(w) * h;
+        if (w == 1 && h == 1) return n;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
+Levels MakeLevels(const std::uint32_t* source, int width, int height, int threads) {
+    Levels levels;
+    const int w0 = NearestPowerOfTwo(width), h0 = NearestPowerOfTwo(height);
+    levels.pixels.reset(AllocatePixels(LevelsPixels(w0, h0)));
+    if (!levels.pixels) return {};
+    std::uint8_t* level = reinterpret_cast<std::uint8_t*>(levels.pixels.get());
+    Resample({reinterpret_cast<const std::uint8_t*>(source), width, height, static_cast<std::size_t>(width) * 4}, level,
+             w0, h0, threads);
+    for (int w = w0, h = h0; w > 1 || h > 1;) {
+        std::uint8_t* const next = level + static_cast<std::size_t>(w) * h * 4;
+        Halve({level, w, h, static_cast<std::size_t>(w) * 4}, next, threads);
+        level = next;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    levels.width = w0;
+    levels.height = h0;
+    return levels;
+}
+
+std::optional<GLint> BudujMipmapyZPoziomow(GLint components, GLsizei width, GLsizei height, Levels& levels) {
+    return Build(GL_TEXTURE_2D, components, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, &levels);
 }
 
 }  // namespace textures

@@ -1,5 +1,6 @@
-// BudujMipmapy's resampling done ahead, on other threads, for a picture
-// whose level 0 is made before the GL takes it: internal, for the preload.
+// BudujMipmapy's resampling and halving done ahead, on other threads, for a
+// picture whose levels are made before the GL takes them: internal, for the
+// preload.
 #pragma once
 
 #ifdef _WIN32
@@ -33,18 +34,28 @@ GlLimits LikelyGlLimits();
 // refuses it. Needs no GL.
 bool ResamplesItself(const GlLimits& limits, int width, int height);
 
-// A picture's level 0, resampled as BudujMipmapy resamples it.
-struct Level0 {
+// Every level BudujMipmapy makes of a picture it resamples, level 0 (the
+// resampled picture, width x height) first and each smaller one after it,
+// down to 1 x 1, in one buffer.
+struct Levels {
     std::unique_ptr<std::uint32_t[]> pixels;
     int width = 0, height = 0;
 };
 
+// The levels of `source` (rows without padding) as BudujMipmapy makes them
+// where ResamplesItself says it resamples; empty when there is no memory.
+// No GL.
+Levels MakeLevels(const std::uint32_t* source, int width, int height, int threads);
+
+// The pixels in all of a picture's levels from w x h down.
+std::uint64_t LevelsPixels(int w, int h);
+
 // BudujMipmapy(GL_TEXTURE_2D, components, width, height, GL_RGBA,
-// GL_UNSIGNED_BYTE, the picture) for a picture whose level 0 is `level0`:
-// the same GL calls, levels and result, and level0's buffer taken. Empty,
-// with nothing uploaded and level0 kept, where BudujMipmapy would not use
-// that level 0 now (the proxy refuses it, the unpack state is not the
-// initial one): the picture itself must go to BudujMipmapy.
-std::optional<GLint> BudujMipmapyZPoziomu0(GLint components, GLsizei width, GLsizei height, Level0& level0);
+// GL_UNSIGNED_BYTE, the picture) for a picture whose levels are made: the
+// same GL calls, levels and result, and the levels' buffer taken. Empty,
+// with nothing uploaded and the levels kept, where BudujMipmapy would not
+// use those levels now (the proxy texture refuses them, the unpack state is
+// not the initial one): the picture itself must go to BudujMipmapy.
+std::optional<GLint> BudujMipmapyZPoziomow(GLint components, GLsizei width, GLsizei height, Levels& levels);
 
 }  // namespace textures

@@ -16,38 +16,18 @@ namespace {
 
 std::uint64_t Count(int width, int height) { return static_cast<std::uint64_t>(width) * height; }
 
-// Level 0 of a picture BudujMipmapy resamples; empty when there is no
-// memory or no thread for it.
-Level0 Resampled(const Picture& picture) {
-    Level0 level;
-    const int w0 = NearestPowerOfTwo(picture.width), h0 = NearestPowerOfTwo(picture.height);
-    try {
-        level.pixels.reset(AllocatePixels(Count(w0, h0)));
-        if (!level.pixels) return {};
-        const RgbaView source{reinterpret_cast<const std::uint8_t*>(picture.pixels.get()), picture.width,
-                              picture.height, static_cast<std::size_t>(picture.width) * 4};
-        // A core is left to the GUI thread, which makes the window meanwhile.
-        Resample(source, reinterpret_cast<std::uint8_t*>(level.pixels.get()), w0, h0, std::max(1, WorkerThreads() - 1));
-    } catch (...) {
-        return {};
-    }
-    level.width = w0;
-    level.height = h0;
-    return level;
-}
-
 }  // namespace
 
 PreloadedPicture::~PreloadedPicture() {
     ReleaseLater(picture_.pixels.release(), Count(picture_.width, picture_.height));
-    ReleaseLater(level0_.pixels.release(), Count(level0_.width, level0_.height));
+    ReleaseLater(levels_.pixels.release(), LevelsPixels(levels_.width, levels_.height));
 }
 
 GLint PreloadedPicture::BudujMipmapy(GLint components) {
     if (picture_.pixels)
         return ::BudujMipmapy(GL_TEXTURE_2D, components, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE,
                               picture_.pixels.get());
-    if (const std::optional<GLint> built = BudujMipmapyZPoziomu0(components, width_, height_, level0_)) return *built;
+    if (const std::optional<GLint> built = BudujMipmapyZPoziomow(components, width_, height_, levels_)) return *built;
     // GLU starts from the picture itself.
     int w = 0, h = 0;
     std::uint32_t* const again = WczytajTeksture(path_, w, h);
@@ -99,7 +79,7 @@ void Preload::Work(std::size_t i) {
     if (!ending_ && !taken_[i] && ok &&
         ResamplesItself(limits_known_ ? limits_ : LikelyGlLimits(), f.image.width, f.image.height)) {
         lock.unlock();
-        MakeLevel0(f);
+        MakeLevels(f);
         lock.lock();
     }
     turn_done_[i] = true;
@@ -111,20 +91,26 @@ void Preload::Work(std::size_t i) {
     // picture to GLU after all, GLU needs the picture itself.
     const bool resamples = ResamplesItself(limits_, f.image.width, f.image.height);
     lock.unlock();
-    if (f.level0.pixels && !resamples) {
-        ReleaseLater(f.level0.pixels.release(), Count(f.level0.width, f.level0.height));
+    if (f.levels.pixels && !resamples) {
+        ReleaseLater(f.levels.pixels.release(), LevelsPixels(f.levels.width, f.levels.height));
         f.status = ReadPicture(f.path, f.image);
-    } else if (!f.level0.pixels && resamples) {
-        MakeLevel0(f);
+    } else if (!f.levels.pixels && resamples) {
+        MakeLevels(f);
     }
     lock.lock();
 }
 
-void Preload::MakeLevel0(File& f) {
-    f.level0 = Resampled(f.image);
-    // The decoded picture is not needed once its level 0 exists; releasing
-    // it waits for nothing, here while the window is being made.
-    if (f.level0.pixels) ReleaseLater(f.image.pixels.release(), Count(f.image.width, f.image.height));
+void Preload::MakeLevels(File& f) {
+    // A core is left to the GUI thread, which makes the window meanwhile.
+    try {
+        f.levels = textures::MakeLevels(f.image.pixels.get(), f.image.width, f.image.height,
+                                        std::max(1, WorkerThreads() - 1));
+    } catch (...) {
+        f.levels = {};
+    }
+    // The decoded picture is not needed once its levels exist; releasing it
+    // waits for nothing, here while the window is being made.
+    if (f.levels.pixels) ReleaseLater(f.image.pixels.release(), Count(f.image.width, f.image.height));
 }
 
 void Preload::ResampleAhead(const GlLimits& limits) {
@@ -161,9 +147,9 @@ Preload::File& Preload::Wait(std::size_t i) {
 
 std::uint32_t* Preload::Take(std::size_t i, int& Szerokosc, int& Wysokosc) {
     File& f = Wait(i);
-    // Its pixels were released for its level 0: they are read again.
-    if (f.level0.pixels && f.status.ok()) {
-        ReleaseLater(f.level0.pixels.release(), Count(f.level0.width, f.level0.height));
+    // Its pixels were released for its levels: they are read again.
+    if (f.levels.pixels && f.status.ok()) {
+        ReleaseLater(f.levels.pixels.release(), LevelsPixels(f.levels.width, f.levels.height));
         f.status = ReadPicture(f.path, f.image);
     }
     return Deliver(f.path, f.status, f.image, Szerokosc, Wysokosc);
@@ -173,10 +159,10 @@ PreloadedPicture Preload::TakeForMipmaps(std::size_t i) {
     File& f = Wait(i);
     PreloadedPicture p;
     p.path_ = f.path;
-    if (f.level0.pixels) {
+    if (f.levels.pixels) {
         p.width_ = f.image.width;
         p.height_ = f.image.height;
-        p.level0_ = std::move(f.level0);
+        p.levels_ = std::move(f.levels);
         return p;
     }
     int w = 0, h = 0;

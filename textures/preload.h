@@ -1,10 +1,11 @@
 // The texture files of a program decoded at once, each on its own thread,
 // and handed over in order on the GUI thread. Each picture that
-// BudujMipmapy would resample is resampled to its level 0 as soon as it is
+// BudujMipmapy would resample has all its levels made as soon as it is
 // decoded, one picture at a time in file order on all cores but one, and
-// the decoded picture is released. Where the context's limits, once known,
-// have BudujMipmapy leave the picture to GLU instead, the level 0 is dropped
-// and the file read again, on its thread.
+// the decoded picture is released: the GUI thread then only uploads. Where
+// the context's limits, once known, have BudujMipmapy leave the picture to
+// GLU instead, the levels are dropped and the file read again, on its
+// thread.
 #pragma once
 
 #include <condition_variable>
@@ -21,7 +22,7 @@
 namespace textures {
 
 // One file as Preload::TakeForMipmaps hands it over: the decoded pixels, or
-// the level 0 made of them, and the picture's own size.
+// the levels made of them, and the picture's own size.
 class PreloadedPicture {
 public:
     PreloadedPicture() = default;
@@ -30,14 +31,14 @@ public:
     // Large buffers are released off the calling thread.
     ~PreloadedPicture();
 
-    explicit operator bool() const { return picture_.pixels || level0_.pixels; }
+    explicit operator bool() const { return picture_.pixels || levels_.pixels; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 
     // BudujMipmapy(GL_TEXTURE_2D, components, Width(), Height(), GL_RGBA,
     // GL_UNSIGNED_BYTE, the picture), with the same GL calls, levels and
-    // result. Where the level 0 made ahead is not the one BudujMipmapy uses
-    // now (the proxy texture refused it), the file is read again for GLU,
+    // result. Where the levels made ahead are not the ones BudujMipmapy makes
+    // now (the proxy texture refuses them), the file is read again for GLU,
     // and a failure to read it is reported as WczytajTeksture reports it.
     GLint BudujMipmapy(GLint components);
 
@@ -45,7 +46,7 @@ private:
     friend class Preload;
     std::string path_;
     Picture picture_;
-    Level0 level0_;
+    Levels levels_;
     int width_ = 0, height_ = 0;
 };
 
@@ -67,12 +68,12 @@ public:
 
     // Waits for file i and gives what WczytajTeksture(paths[i], ...) gives:
     // the pixels and their size, or after a failure its line on standard
-    // error, its box (shown by the calling thread) and null. Once per file,
-    // and not for a file resampled ahead.
+    // error, its box (shown by the calling thread) and null. Once per file;
+    // a file whose levels were made ahead is read again.
     std::uint32_t* Take(std::size_t i, int& Szerokosc, int& Wysokosc);
 
-    // The same for a picture that goes to BudujMipmapy: its level 0 when it
-    // was resampled ahead, its pixels otherwise; empty after a failure,
+    // The same for a picture that goes to BudujMipmapy: its levels when they
+    // were made ahead, its pixels otherwise; empty after a failure,
     // which is reported as Take reports it.
     PreloadedPicture TakeForMipmaps(std::size_t i);
 
@@ -81,12 +82,12 @@ private:
         std::string path;
         Picture image;
         Status status;
-        Level0 level0;
+        Levels levels;
         std::thread worker;
         bool read = false;
     };
     void Work(std::size_t i);
-    void MakeLevel0(File& f);
+    void MakeLevels(File& f);
     // Waits until file i has been dealt with.
     File& Wait(std::size_t i);
 
