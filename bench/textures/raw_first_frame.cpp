@@ -12,6 +12,10 @@
 //                               each texture are read from levelsN.raw
 //                               (written by mipmap_bench) and uploaded; an
 //                               estimate of the floor on this driver
+//   raw_first_frame --frames    after the first frame, the demo's turning
+//                               cube: a frame every 10 ms, each turning it
+//                               as the demo's timer does, and a frame for
+//                               each resize
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL2/SDL.h>
@@ -76,14 +80,14 @@ void View(int w, int h, float ambient) {
 
 // The demo's frame: the camera, the lit cube with its three textures and
 // the material state put back.
-void Frame() {
+void Frame(float phi = 0, float theta = 0) {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0);
     glTranslatef(0, 0, 0);
-    glRotatef(0, 0, 1, 0);
-    glRotatef(0, 1, 0, 0);
+    glRotatef(phi, 0, 1, 0);
+    glRotatef(theta, 1, 0, 0);
     glEnable(GL_TEXTURE_2D);
     const GLfloat bialy[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     const GLfloat czarny[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -163,11 +167,20 @@ int main(int argc, char** argv) {
                 [i, &images, &loaded] { loaded[i] = textures::LoadFile(kFiles[i], images[i]).ok(); });
 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The demo's surface: 8 bits a colour, no alpha, a 16-bit depth buffer,
+    // nothing else, double-buffered, a compatibility context.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     const int width = 870, height = 500;
     SDL_Window* window = SDL_CreateWindow("raw", 193, 169, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE |
+                                              SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window || !SDL_GL_CreateContext(window)) return 1;
     int w = width, h = height;
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -203,11 +216,28 @@ int main(int argc, char** argv) {
     // A frame is drawn when the window is exposed, as a window program
     // paints: one swapped before the window manager has mapped it is not
     // seen.
+    const bool frames = mode == "--frames";
+    float phi = 0, theta = 0;
+    Uint64 next = SDL_GetTicks64() + 10;
     for (;;) {
         SDL_Event e;
-        if (!SDL_WaitEvent(&e) || e.type == SDL_QUIT) return 0;
-        if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED) continue;
-        Frame();
+        const Uint64 now = SDL_GetTicks64();
+        const bool got = frames ? SDL_WaitEventTimeout(&e, static_cast<int>(next > now ? next - now : 0)) != 0
+                                : SDL_WaitEvent(&e) != 0;
+        if (!got && !frames) return 0;
+        if (got && e.type == SDL_QUIT) return 0;
+        if (!got) {
+            // The demo's timer: 10 ms, turning by 1 and 0.1 degrees a tick.
+            next += 10;
+            phi += 1.0f;
+            theta += 0.1f;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            SDL_GL_GetDrawableSize(window, &w, &h);
+            View(w, h, 0.5f);
+        } else if (e.type != SDL_WINDOWEVENT || e.window.event != SDL_WINDOWEVENT_EXPOSED) {
+            continue;
+        }
+        Frame(phi, theta);
         SDL_GL_SwapWindow(window);
     }
 }
