@@ -140,6 +140,11 @@ public:
     void ProcessMessages();
 
     void ShowException(Exception* E);
+    // Shows the exception being handled (call it from a catch block) as
+    // ShowException does: an Exception by its Message, any other standard
+    // exception by its what(), anything else with an empty text. What
+    // showing it throws goes to standard error instead. Never throws.
+    void HandleException(TObject* Sender) noexcept;
     // Ends the loop: nothing more is handled, and an open box is ended.
     void Terminate();
     bool Terminated() const { return FTerminated; }

@@ -59,12 +59,8 @@ void ErrorLine(const char* format, ...) {
 void Guarded(const std::function<void()>& handler) noexcept {
     try {
         handler();
-    } catch (Exception& e) {
-        Show(e.Message);
-    } catch (std::exception& e) {
-        Show(e.what());
     } catch (...) {
-        Show("");
+        Application->HandleException(nullptr);
     }
 }
 
@@ -212,4 +208,17 @@ void TApplication::Run() {
         return;
     }
     while (!FTerminated) HandleMessage();
+}
+
+void TApplication::HandleException(TObject*) noexcept {
+    if (!std::current_exception()) return;
+    try {
+        throw;
+    } catch (Exception& e) {
+        platform::Show(e.Message);
+    } catch (std::exception& e) {
+        platform::Show(e.what());
+    } catch (...) {
+        platform::Show("");
+    }
 }
