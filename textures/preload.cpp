@@ -93,7 +93,11 @@ void Preload::Work(std::size_t i) {
     lock.unlock();
     if (f.levels.pixels && !resamples) {
         ReleaseLater(f.levels.pixels.release(), LevelsPixels(f.levels.width, f.levels.height));
-        f.status = ReadPicture(f.path, f.image);
+        try {
+            f.status = ReadPicture(f.path, f.image);
+        } catch (...) {
+            f.read = false;  // read again by Take, where what escapes is met
+        }
     } else if (!f.levels.pixels && resamples) {
         MakeLevels(f);
     }
