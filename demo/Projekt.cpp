@@ -1,7 +1,6 @@
 // The program entry: the command line, the folder the textures are read
 // from, then the application.
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -29,9 +28,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// The names TForm1 reads from the working directory.
-const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
 
 bool MaTekstury(const fs::path& katalog) {
     std::error_code ec;
@@ -133,17 +129,6 @@ bool UstawKatalogTekstur(const std::string& folder) {
     if (!dane.empty() && MaTekstury(dane)) fs::current_path(dane, ec);
     return true;
 }
-// Shows an exception that ended the start-up the way the application shows
-// any; when even that cannot be had (no memory for the text), its text goes
-// to standard error.
-void PokazWyjatek(const char* tekst) {
-    try {
-        Exception E(tekst);
-        Application->ShowException(&E);
-    } catch (...) {
-        std::fprintf(stderr, "prozel-demo: %s\n", tekst);
-    }
-}
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
@@ -180,20 +165,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR lpCmdLine, int) {
     }
     if (!UstawKatalogTekstur(folder)) return 1;
 
-    // A failed start-up is shown with its reason and ends with status 1. An
-    // exception of no known class has no text to show.
+    // A failed start-up is shown with its reason, as the loop shows what a
+    // handler throws, and ends with status 1.
     try {
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();
-    } catch (Exception& E) {
-        PokazWyjatek(E.Message.c_str());
-        return 1;
-    } catch (std::exception& e) {
-        PokazWyjatek(e.what());
-        return 1;
     } catch (...) {
-        PokazWyjatek("");
+        Application->HandleException(nullptr);
         return 1;
     }
     return 0;

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Mipmapy.h"
-#include "Teksturowanie.h"
 #include "preload.h"
-#include "release_later.h"
 
 #ifndef GL_LIGHT_MODEL_COLOR_CONTROL
 #define GL_LIGHT_MODEL_COLOR_CONTROL 0x81F8
@@ -19,6 +16,8 @@
 
 TForm1* Form1 = nullptr;
 
+const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
+
 // "A - Antyaliasing" and "M - Mgła" are two lines of their own, so that the
 // fog key is explained too.
 const char* const TekstPomocy =
@@ -26,8 +25,6 @@ const char* const TekstPomocy =
     "A - Antyaliasing\nM - Mgła\nN - Nieruchomy pokój";
 
 namespace {
-const char* const PlikiTekstur[3] = {"tekstura1.bmp", "tekstura2.bmp", "tekstura3.bmp"};
-
 // The files are decoded while the base constructor makes the window and the
 // context, which take far longer: by the texture step the pictures are in.
 // Handed from the base initialiser to the constructor's body on this thread.
@@ -84,6 +81,9 @@ TFormDescription TForm1::FormDescription() {
 
 TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
     const std::unique_ptr<textures::Preload> pliki = std::move(WczytywaneZawczasu);
+    // The context's limits confirm the levels of each picture made ahead; without a context nothing is uploaded, so
+    // nothing is resampled.
+    pliki->ResampleAhead(wglGetCurrentContext() ? textures::CurrentGlLimits() : textures::GlLimits{});
     OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
     OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 
@@ -103,18 +103,14 @@ TForm1::TForm1(TComponent* Owner) : TProzel(ZacznijWczytywanie(Owner)) {
     const bool kontekst = wglGetCurrentContext() != nullptr;
     if (kontekst) glGenTextures(3, FTekstury);
     for (int i = 0; i < 3; ++i) {
-        int szerokosc = 0, wysokosc = 0;
-        std::uint32_t* obraz = pliki->Take(i, szerokosc, wysokosc);
-        if (!obraz) continue;
-        if (!kontekst) {
-            delete[] obraz;
-            continue;
-        }
+        textures::PreloadedPicture obraz = pliki->TakeForMipmaps(i);
+        if (!obraz || !kontekst) continue;
         glBindTexture(GL_TEXTURE_2D, FTekstury[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        BudujMipmapy(GL_TEXTURE_2D, 3, szerokosc, wysokosc, GL_RGBA, GL_UNSIGNED_BYTE, obraz);
-        textures::ReleaseLater(obraz, static_cast<std::uint64_t>(szerokosc) * wysokosc);
+        // BudujMipmapy(GL_TEXTURE_2D, 3, width, height, GL_RGBA,
+        // GL_UNSIGNED_BYTE, pixels), from the levels made ahead when they were.
+        obraz.BudujMipmapy(3);
     }
 }
 

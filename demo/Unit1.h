@@ -35,5 +35,8 @@ protected:
 
 extern TForm1* Form1;
 
+// The texture files the form reads, in the order of FTekstury.
+extern const char* const PlikiTekstur[3];
+
 // The help box's text below the version lines.
 extern const char* const TekstPomocy;

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "decoded_image.h"
 #include "mipmap_levels.h"
+#include "mipmaps_ahead.h"
 #include "release_later.h"
 
 #ifndef _WIN32
@@ -67,20 +69,32 @@ std::uint8_t* Bytes(const Buffer& b) { return reinterpret_cast<std::uint8_t*>(b.
 }  // namespace
 #endif
 
-GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                   const void* data) {
-    const auto glu = [&] { return gluBuild2DMipmaps(target, components, width, height, format, type, data); };
+namespace textures {
+namespace {
+
+// BudujMipmapy, its picture's level 0 made ahead when `ready` is given:
+// then empty where that level 0 is not the one it would use.
+std::optional<GLint> Build(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                           const void* data, Levels* ready) {
+    const auto glu = [&]() -> std::optional<GLint> {
+        if (ready) return std::nullopt;
+        return gluBuild2DMipmaps(target, components, width, height, format, type, data);
+    };
 #ifdef _WIN32
     // Another GLU, whose bytes were never compared with these.
     return glu();
 #else
-    if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE || width < 1 || height < 1 || !data ||
-        !ComponentsHandled(components) || !HasProxyTextures())
+    if (target != GL_TEXTURE_2D || format != GL_RGBA || type != GL_UNSIGNED_BYTE || width < 1 || height < 1 ||
+        (!data && !ready) || !ComponentsHandled(components) || !HasProxyTextures())
         return glu();
     const Unpack caller = Unpack::Current();
     if (!caller.Handled()) return glu();
+    // A level 0 made ahead was read from rows without padding or skips.
+    if (ready &&
+        (caller.skip_rows != 0 || caller.skip_pixels != 0 || (caller.row_length != 0 && caller.row_length != width)))
+        return std::nullopt;
 
-    const int w0 = textures::NearestPowerOfTwo(width), h0 = textures::NearestPowerOfTwo(height);
+    const int w0 = NearestPowerOfTwo(width), h0 = NearestPowerOfTwo(height);
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     if (w0 > max_size || h0 > max_size) return glu();
@@ -92,33 +106,55 @@ GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei heigh
     glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &fits);
     if (fits == 0) return glu();
 
-    const std::size_t stride = static_cast<std::size_t>(caller.row_length > 0 ? caller.row_length : width) * 4;
-    const textures::RgbaView source{static_cast<const std::uint8_t*>(data) + caller.skip_rows * stride +
-                                        static_cast<std::size_t>(caller.skip_pixels) * 4,
-                                    width, height, stride};
     const bool resampled = w0 != width || h0 != height;
+    if (ready) {
+        if (!resampled || !ready->pixels || ready->width != w0 || ready->height != h0) return std::nullopt;
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
+        const std::uint32_t* level = ready->pixels.get();
+        for (int n = 0, w = w0, h = h0;; ++n) {
+            glTexImage2D(GL_TEXTURE_2D, n, components, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+            if (w == 1 && h == 1) break;
+            level += static_cast<std::size_t>(w) * h;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
+        caller.Restore();
+        ReleaseLater(ready->pixels.release(), LevelsPixels(w0, h0));
+        return 0;
+    }
+    const std::size_t stride = static_cast<std::size_t>(caller.row_length > 0 ? caller.row_length : width) * 4;
+    const RgbaView source = ready ? RgbaView{reinterpret_cast<const std::uint8_t*>(ready->pixels.get()), w0, h0,
+                                             static_cast<std::size_t>(w0) * 4}
+                                  : RgbaView{static_cast<const std::uint8_t*>(data) + caller.skip_rows * stride +
+                                                 static_cast<std::size_t>(caller.skip_pixels) * 4,
+                                             width, height, stride};
     // Two buffers taken in turn: level k+1 is written into one while level k
     // is read from the other, by the halving and by the upload at once.
     const auto pixels = [](int w, int h) { return static_cast<std::uint64_t>(w) * h; };
     const int w1 = std::max(1, w0 / 2), h1 = std::max(1, h0 / 2);
     const std::uint64_t size_a = resampled ? pixels(w0, h0) : pixels(w1, h1);
     const std::uint64_t size_b = resampled ? pixels(w1, h1) : pixels(std::max(1, w1 / 2), std::max(1, h1 / 2));
-    Buffer a(textures::AllocatePixels(size_a));
-    Buffer b(textures::AllocatePixels(size_b));
+    Buffer a(AllocatePixels(size_a));
+    Buffer b(AllocatePixels(size_b));
     if (!a || !b) return glu();
 
-    const int threads = textures::WorkerThreads();
+    const int threads = WorkerThreads();
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SWAP_BYTES, 0);
-    textures::RgbaView level = source;
+    RgbaView level = source;
     std::uint8_t* next = Bytes(a);
     if (resampled) {
-        textures::Resample(source, next, w0, h0, threads);
+        Resample(source, next, w0, h0, threads);
         level = {next, w0, h0, static_cast<std::size_t>(w0) * 4};
         next = Bytes(b);
     }
+    // The caller's own pixels go up as the caller laid them out.
+    const bool callers = !resampled;
     for (int n = 0;; ++n) {
         const bool last = level.width == 1 && level.height == 1;
         std::thread halving;
@@ -126,28 +162,96 @@ GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei heigh
         constexpr long long kWorthAThread = 256 * 1024;
         if (!last && static_cast<long long>(level.width) * level.height >= kWorthAThread) {
             try {
-                halving = std::thread([&level, next, threads] { textures::Halve(level, next, threads); });
+                halving = std::thread([&level, next, threads] { Halve(level, next, threads); });
             } catch (...) {
             }
         }
-        // The caller's own pixels go up as the caller laid them out.
-        if (level.pixels == source.pixels) glPixelStorei(GL_UNPACK_ROW_LENGTH, caller.row_length);
+        const bool own = callers && n == 0;
+        if (own) glPixelStorei(GL_UNPACK_ROW_LENGTH, caller.row_length);
         glTexImage2D(GL_TEXTURE_2D, n, components, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      level.pixels);
-        if (level.pixels == source.pixels) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        if (own) glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         if (last) break;
         if (halving.joinable())
             halving.join();
         else
-            textures::Halve(level, next, threads);
+            Halve(level, next, threads);
         const int w = std::max(1, level.width / 2), h = std::max(1, level.height / 2);
         std::uint8_t* const written = next;
         next = written == Bytes(a) ? Bytes(b) : Bytes(a);
         level = {written, w, h, static_cast<std::size_t>(w) * 4};
     }
     caller.Restore();
-    textures::ReleaseLater(a.release(), size_a);
-    textures::ReleaseLater(b.release(), size_b);
+    ReleaseLater(a.release(), size_a);
+    ReleaseLater(b.release(), size_b);
     return 0;
 #endif
+}
+
+}  // namespace
+
+GlLimits CurrentGlLimits() {
+#ifdef _WIN32
+    return {};
+#else
+    GlLimits limits;
+    limits.resamples = HasProxyTextures();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.max_texture_size);
+    return limits;
+#endif
+}
+
+GlLimits LikelyGlLimits() {
+#ifdef _WIN32
+    return {};
+#else
+    return {true, 8192};
+#endif
+}
+
+bool ResamplesItself(const GlLimits& limits, int width, int height) {
+    if (!limits.resamples || width < 1 || height < 1) return false;
+    const int w0 = NearestPowerOfTwo(width), h0 = NearestPowerOfTwo(height);
+    return (w0 != width || h0 != height) && w0 <= limits.max_texture_size && h0 <= limits.max_texture_size;
+}
+
+std::uint64_t LevelsPixels(int w, int h) {
+    std::uint64_t n = 0;
+    for (;;) {
+        n += static_cast<std::uint64_t>(w) * h;
+        if (w == 1 && h == 1) return n;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+}
+
+Levels MakeLevels(const std::uint32_t* source, int width, int height, int threads) {
+    Levels levels;
+    const int w0 = NearestPowerOfTwo(width), h0 = NearestPowerOfTwo(height);
+    levels.pixels.reset(AllocatePixels(LevelsPixels(w0, h0)));
+    if (!levels.pixels) return {};
+    std::uint8_t* level = reinterpret_cast<std::uint8_t*>(levels.pixels.get());
+    Resample({reinterpret_cast<const std::uint8_t*>(source), width, height, static_cast<std::size_t>(width) * 4}, level,
+             w0, h0, threads);
+    for (int w = w0, h = h0; w > 1 || h > 1;) {
+        std::uint8_t* const next = level + static_cast<std::size_t>(w) * h * 4;
+        Halve({level, w, h, static_cast<std::size_t>(w) * 4}, next, threads);
+        level = next;
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    levels.width = w0;
+    levels.height = h0;
+    return levels;
+}
+
+std::optional<GLint> BudujMipmapyZPoziomow(GLint components, GLsizei width, GLsizei height, Levels& levels) {
+    return Build(GL_TEXTURE_2D, components, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr, &levels);
+}
+
+}  // namespace textures
+
+GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                   const void* data) {
+    return *textures::Build(target, components, width, height, format, type, data, nullptr);
 }

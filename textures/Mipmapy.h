@@ -32,7 +32,7 @@
 /// calls GL. The resampling and halving run on up to one thread per core,
 /// each level halved while the GL takes the one before. Measured with
 /// bench/textures/mipmap_bench on a shared 15-core machine, into llvmpipe: a
-/// 4000 x 3000 picture in 0.23 to 0.48 times GLU's time, 8192 x 8192 (only
-/// halving, most of it the GL's own upload) in 0.72 to 0.78.
+/// 4000 x 3000 picture in 0.27 to 0.28 times GLU's time, 8192 x 8192 (only
+/// halving, most of it the GL's own upload) in 0.75 to 0.77.
 GLint BudujMipmapy(GLenum target, GLint components, GLsizei width, GLsizei height, GLenum format, GLenum type,
                    const void* data);

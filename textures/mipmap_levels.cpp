@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textures {
 namespace {
 
@@ -89,11 +93,36 @@ typedef float Rgba __attribute__((vector_size(16)));
 
 typedef std::uint8_t Bytes4 __attribute__((vector_size(4)));
 
+// One pixel's bytes as floats, and floats truncated back to bytes as GLU
+// casts them (every value is in [0, 256)). The compilers turn the generic
+// forms into a float conversion and a byte store per channel, a third of
+// the time; SSE2 is in every x86-64.
+#if defined(__SSE2__)
+inline Rgba Load(const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(word);
+    return reinterpret_cast<Rgba>(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
+}
+
+inline void Store(const Rgba& v, std::uint8_t* o) {
+    const __m128i ints = _mm_cvttps_epi32(reinterpret_cast<__m128>(v));
+    const __m128i shorts = _mm_packs_epi32(ints, ints);
+    const std::int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+    std::memcpy(o, &word, sizeof word);
+}
+#else
 inline Rgba Load(const std::uint8_t* p) {
     Bytes4 b;
     std::memcpy(&b, p, sizeof b);
     return __builtin_convertvector(b, Rgba);
 }
+
+inline void Store(const Rgba& v, std::uint8_t* o) {
+    for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(v[k]);
+}
+#endif
 
 // One output pixel over rows x cols source pixels from `corner`. GLU sums
 // them in this order, and the bytes depend on it: over two or more columns
@@ -127,25 +156,65 @@ inline Rgba Pixel(const std::uint8_t* corner, std::size_t stride, const float* w
     return sum;
 }
 
-// The spans of resampling by less than 1.5 cover one to three pixels:
-// those get a body of their own.
-inline Rgba AnyPixel(const std::uint8_t* corner, std::size_t stride, const float* wx, const float* wy, int rows,
-                     int cols) {
-    switch (rows * 4 + cols) {
-#define PROZEL_PIXEL(r, c) \
-    case r * 4 + c: return Pixel<r, c>(corner, stride, wx, wy, rows, cols);
-        PROZEL_PIXEL(1, 1)
-        PROZEL_PIXEL(1, 2)
-        PROZEL_PIXEL(1, 3)
-        PROZEL_PIXEL(2, 1)
-        PROZEL_PIXEL(2, 2)
-        PROZEL_PIXEL(2, 3)
-        PROZEL_PIXEL(3, 1)
-        PROZEL_PIXEL(3, 2)
-        PROZEL_PIXEL(3, 3)
-#undef PROZEL_PIXEL
-        default: return Pixel<0, 0>(corner, stride, wx, wy, rows, cols);
+// The first output pixels of a 2 x 2 halving of rows a and b into o, two
+// at a time; returns how many were written.
+inline int HalveRows(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* o, int w) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+    for (; x + 2 <= w; x += 2) {
+        const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + static_cast<std::size_t>(x) * 8));
+        const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + static_cast<std::size_t>(x) * 8));
+        // Columns summed as 16-bit channels: pixels 0 and 1 in `left`, 2 and 3 in `right`.
+        const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
+        const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+        const __m128i sums = _mm_add_epi16(_mm_unpacklo_epi64(left, right), _mm_unpackhi_epi64(left, right));
+        const __m128i means = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + static_cast<std::size_t>(x) * 4),
+                         _mm_packus_epi16(means, means));
     }
+#endif
+    return x;
+}
+
+// The output pixels of one side grouped by how many source pixels they
+// cover (1, 2, 3, or more), so that each group runs without a branch per
+// pixel on its count: across a row the counts follow no pattern a branch
+// predictor learns.
+struct Groups {
+    std::vector<int> of[4];
+};
+
+Groups GroupByCount(const Side& side) {
+    Groups g;
+    for (int o = 0; o < static_cast<int>(side.spans.size()); ++o) {
+        const int n = side.spans[o].count;
+        g.of[n >= 1 && n <= 3 ? n : 0].push_back(o);
+    }
+    return g;
+}
+
+// The pixels of one output row whose column spans cover Cols pixels (any
+// number for 0), its row span covering Rows (any for 0).
+template <int Rows, int Cols>
+void RowGroup(const std::vector<int>& group, const Side& xs, const std::uint8_t* top, std::size_t stride,
+              const float* wy, int rows, float area, std::uint8_t* out) {
+    for (const int ox : group) {
+        const Span& sx = xs.spans[ox];
+        const Rgba v = Pixel<Rows, Cols>(top + static_cast<std::size_t>(sx.first) * 4, stride, &xs.weights[sx.at], wy,
+                                         rows, sx.count) /
+                       area;
+        Store(v, out + static_cast<std::size_t>(ox) * 4);
+    }
+}
+
+template <int Rows>
+void Row(const Groups& groups, const Side& xs, const std::uint8_t* top, std::size_t stride, const float* wy, int rows,
+         float area, std::uint8_t* out) {
+    RowGroup<Rows, 1>(groups.of[1], xs, top, stride, wy, rows, area, out);
+    RowGroup<Rows, 2>(groups.of[2], xs, top, stride, wy, rows, area, out);
+    RowGroup<Rows, 3>(groups.of[3], xs, top, stride, wy, rows, area, out);
+    RowGroup<Rows, 0>(groups.of[0], xs, top, stride, wy, rows, area, out);
 }
 
 }  // namespace
@@ -167,6 +236,7 @@ void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_heig
     const float area = (static_cast<float>(in.width) / static_cast<float>(out_width)) *
                        (static_cast<float>(in.height) / static_cast<float>(out_height));
     const bool last_row_black = in.height == out_height && in.width != out_width;
+    const Groups groups = GroupByCount(xs);
     const std::size_t taps = xs.weights.size() * (ys.weights.size() / std::max(out_height, 1) + 1);
     ForRows(out_height, taps, threads, [&](int y0, int y1) {
         for (int oy = y0; oy < y1; ++oy) {
@@ -178,12 +248,11 @@ void Resample(const RgbaView& in, std::uint8_t* out, int out_width, int out_heig
             const Span& sy = ys.spans[oy];
             const float* wy = &ys.weights[sy.at];
             const std::uint8_t* top = in.pixels + static_cast<std::size_t>(sy.first) * in.stride;
-            for (int ox = 0; ox < out_width; ++ox, o += 4) {
-                const Span& sx = xs.spans[ox];
-                const float* wx = &xs.weights[sx.at];
-                const std::uint8_t* corner = top + static_cast<std::size_t>(sx.first) * 4;
-                const Rgba v = AnyPixel(corner, in.stride, wx, wy, sy.count, sx.count) / area;
-                for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>(v[k]);
+            switch (sy.count) {
+                case 1: Row<1>(groups, xs, top, in.stride, wy, sy.count, area, o); break;
+                case 2: Row<2>(groups, xs, top, in.stride, wy, sy.count, area, o); break;
+                case 3: Row<3>(groups, xs, top, in.stride, wy, sy.count, area, o); break;
+                default: Row<0>(groups, xs, top, in.stride, wy, sy.count, area, o); break;
             }
         }
     });
@@ -197,7 +266,8 @@ void Halve(const RgbaView& in, std::uint8_t* out, int threads) {
             if (in.width > 1 && in.height > 1) {
                 const std::uint8_t* a = in.pixels + static_cast<std::size_t>(2 * y) * in.stride;
                 const std::uint8_t* b = a + in.stride;
-                for (int i = 0; i < w * 4; ++i) {
+                int i = HalveRows(a, b, o, w) * 4;
+                for (; i < w * 4; ++i) {
                     const int x = (i / 4) * 8 + i % 4;
                     o[i] = static_cast<std::uint8_t>((a[x] + a[x + 4] + b[x] + b[x + 4] + 2) >> 2);
                 }

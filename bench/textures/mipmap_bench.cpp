@@ -1,16 +1,20 @@
 // BudujMipmapy beside gluBuild2DMipmaps, and the demo's start-up beside a
-// raw SDL2 + GL program (raw_first_frame) that decodes the same files and
-// calls gluBuild2DMipmaps. Needs a display: run under tests/run-with-x.sh.
+// raw SDL2 + GL program (raw_first_frame) that draws the demo's scene from
+// the same files with gluBuild2DMipmaps, its files decoded one after another
+// or at once, and beside the same program uploading finished levels (an
+// estimate of the floor). Needs a display: run under tests/run-with-x.sh.
 //   mipmap_bench [RUNS [DEMO]]   (DEMO: another build of the demo to time)
 // Builders: a 12-megapixel (4000 x 3000) picture and one of 2^26 pixels
 // (8192 x 8192), 3 components, each build finished with glFinish; the
 // median of RUNS alternated builds. Start-up: exec to the first buffer swap
 // after the window is shown (first_frame_probe.so, preloaded, notes the
 // time and ends the program), with three 12-megapixel bitmaps and with the
-// demo's own textures; the median of RUNS alternated runs of each program.
+// demo's own textures; the median of RUNS alternated runs of each program,
+// with its peak resident memory.
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -108,8 +113,13 @@ void Builders(int runs) {
     SDL_Quit();
 }
 
-// Seconds from fork to the probe's note, or a negative number on failure.
-double FirstFrame(const std::string& program, const fs::path& dir, const std::string& probe) {
+// One start-up: seconds from fork to the probe's note (negative on failure)
+// and the program's peak resident memory in MiB.
+struct Run {
+    double seconds = -1, peak_mib = 0;
+};
+
+Run FirstFrame(const std::string& program, const std::string& argument, const fs::path& dir, const std::string& probe) {
     const fs::path note = dir / "first-frame";
     fs::remove(note);
     const double start = Now();
@@ -118,26 +128,61 @@ double FirstFrame(const std::string& program, const fs::path& dir, const std::st
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("LD_PRELOAD", probe.c_str(), 1);
         setenv("PROZEL_FIRST_FRAME", note.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        if (argument.empty())
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        else
+            execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (pid < 0) return -1;
+    if (pid < 0) return {};
     // A program that never shows a frame is stopped after a minute.
+    rusage usage{};
     for (int waited = 0;; ++waited) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
         if (waited > 60000) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            return -1;
+            return {};
         }
         usleep(1000);
     }
     std::ifstream in(note);
     long long ns = 0;
-    if (!(in >> ns)) return -1;
-    return ns / 1e9 - start;
+    if (!(in >> ns)) return {};
+    return {ns / 1e9 - start, usage.ru_maxrss / 1024.0};
 }
+
+// The finished levels of one texture, as raw_first_frame --levels reads them.
+void WriteLevels(const fs::path& path, const std::vector<std::uint32_t>& px, int w, int h) {
+    std::ofstream out(path, std::ios::binary);
+    const int w0 = textures::NearestPowerOfTwo(w), h0 = textures::NearestPowerOfTwo(h);
+    std::vector<std::uint8_t> level(static_cast<std::size_t>(w0) * h0 * 4), next;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(px.data());
+    if (w0 != w || h0 != h)
+        textures::Resample({bytes, w, h, static_cast<std::size_t>(w) * 4}, level.data(), w0, h0,
+                           textures::WorkerThreads());
+    else
+        std::memcpy(level.data(), bytes, level.size());
+    for (int lw = w0, lh = h0;;) {
+        const std::int32_t size[2] = {lw, lh};
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        out.write(reinterpret_cast<const char*>(level.data()), static_cast<std::streamsize>(lw) * lh * 4);
+        if (lw == 1 && lh == 1) break;
+        const int nw = std::max(1, lw / 2), nh = std::max(1, lh / 2);
+        next.resize(static_cast<std::size_t>(nw) * nh * 4);
+        textures::Halve({level.data(), lw, lh, static_cast<std::size_t>(lw) * 4}, next.data(),
+                        textures::WorkerThreads());
+        level.swap(next);
+        lw = nw;
+        lh = nh;
+    }
+}
+
+struct Program {
+    const char* what;
+    std::string path, argument;
+};
 
 void StartUp(int runs, const std::string& demo, const std::string& raw, const std::string& probe,
              const fs::path& shipped) {
@@ -154,34 +199,52 @@ void StartUp(int runs, const std::string& demo, const std::string& raw, const st
             p.px[k] = {static_cast<std::uint8_t>(px[k]), static_cast<std::uint8_t>(px[k] >> 8),
                        static_cast<std::uint8_t>(px[k] >> 16)};
         test_images::WriteBmp24((big / name).string(), p);
+        WriteLevels(big / ("levels" + std::to_string(i) + ".raw"), px, 4000, 3000);
     }
-    std::printf("exec -> first visible frame, median of %d alternated runs:\n", runs);
+    std::printf("exec -> first visible frame and peak RSS, median of %d alternated runs:\n", runs);
+    const Program programs[] = {{"demo", demo, ""},
+                                {"reference, GLU", raw, ""},
+                                {"reference, GLU, decode threads", raw, "--threads"},
+                                {"floor estimate, levels uploaded", raw, "--levels"}};
     const struct {
         const char* what;
         fs::path dir;
-        double goal;
-    } kSets[] = {{"three 12 MP bitmaps", big, 0.45}, {"the shipped textures", small, 1.1}};
+        double goal_reference, goal_floor;
+    } kSets[] = {{"three 12 MP bitmaps", big, 0.30, 1.6}, {"the shipped textures", small, 1.0, 0}};
     for (const auto& set : kSets) {
-        FirstFrame(demo, set.dir, probe);  // the files into the page cache
-        FirstFrame(raw, set.dir, probe);
-        std::vector<double> d, r;
-        for (int i = 0; i < runs; ++i) {
-            d.push_back(FirstFrame(demo, set.dir, probe));
-            r.push_back(FirstFrame(raw, set.dir, probe));
+        const std::size_t n = set.goal_floor > 0 ? 4 : 3;
+        std::vector<std::vector<Run>> runs_of(n);
+        for (std::size_t k = 0; k < n; ++k) FirstFrame(programs[k].path, programs[k].argument, set.dir, probe);
+        for (int i = 0; i < runs; ++i)
+            for (std::size_t k = 0; k < n; ++k)
+                runs_of[k].push_back(FirstFrame(programs[k].path, programs[k].argument, set.dir, probe));
+        std::printf("  %s:\n", set.what);
+        std::vector<double> time(n), peak(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            std::vector<double> t, m;
+            bool failed = false;
+            for (const Run& r : runs_of[k]) {
+                t.push_back(r.seconds);
+                m.push_back(r.peak_mib);
+                failed |= r.seconds < 0;
+            }
+            time[k] = Median(t);
+            peak[k] = Median(m);
+            std::printf("    %-32s %6.3f s  %6.1f MiB%s   runs:", programs[k].what, time[k], peak[k],
+                        failed ? "  (a run failed)" : "");
+            for (double s : t) std::printf(" %.3f", s);
+            std::printf("\n");
         }
-        const double md = Median(d), mr = Median(r);
-        const bool failed = std::any_of(d.begin(), d.end(), [](double s) { return s < 0; }) ||
-                            std::any_of(r.begin(), r.end(), [](double s) { return s < 0; });
-        std::printf("  %-21s demo %6.3f s   raw SDL2+GL+GLU %6.3f s   = %.2f x (goal <= %.2f: %s)\n", set.what, md, mr,
-                    md / mr, set.goal,
-                    failed                ? "a run failed"
-                    : md <= set.goal * mr ? "met"
-                                          : "NOT met");
-        std::printf("    runs: demo");
-        for (double s : d) std::printf(" %.3f", s);
-        std::printf("; raw");
-        for (double s : r) std::printf(" %.3f", s);
-        std::printf("\n");
+        const auto goal = [](double ratio, double g) { return ratio <= g ? "met" : "NOT met"; };
+        const double vs_ref = time[0] / time[1];
+        std::printf("    demo / reference %.2f (goal <= %.2f: %s), / threaded reference %.2f", vs_ref,
+                    set.goal_reference, goal(vs_ref, set.goal_reference), time[0] / time[2]);
+        if (n > 3) {
+            const double vs_floor = time[0] / time[3];
+            std::printf(", / floor %.2f (goal <= %.2f: %s)", vs_floor, set.goal_floor, goal(vs_floor, set.goal_floor));
+        }
+        std::printf("\n    peak RSS demo / reference %.3f (goal <= 1.00: %s)\n", peak[0] / peak[1],
+                    goal(peak[0] / peak[1], 1.0));
     }
     fs::remove_all(root);
 }

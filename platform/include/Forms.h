@@ -179,6 +179,11 @@ public:
 
     /// Shows E's Message in an error box with the application's title.
     void ShowException(Exception* E);
+    /// Shows the exception being handled (call it from a catch block) as
+    /// ShowException does: an Exception by its Message, any other standard
+    /// exception by its what(), anything else with an empty text. What
+    /// showing it throws goes to standard error instead. Never throws.
+    void HandleException(TObject* Sender) noexcept;
     /// Ends the loop: nothing more is handled, and an open box is ended.
     void Terminate();
     /// Whether Terminate was called.

@@ -48,12 +48,8 @@ bool QuitRequested() {
 void Guarded(const std::function<void()>& handler) noexcept {
     try {
         handler();
-    } catch (Exception& e) {
-        Show(e.Message);
-    } catch (std::exception& e) {
-        Show(e.what());
     } catch (...) {
-        Show("");
+        Application->HandleException(nullptr);
     }
 }
 
@@ -226,4 +222,17 @@ void TApplication::Run() {
         return;
     }
     while (!FTerminated) HandleMessage();
+}
+
+void TApplication::HandleException(TObject*) noexcept {
+    if (!std::current_exception()) return;
+    try {
+        throw;
+    } catch (Exception& e) {
+        platform::Show(e.Message);
+    } catch (std::exception& e) {
+        platform::Show(e.what());
+    } catch (...) {
+        platform::Show("");
+    }
 }

@@ -66,6 +66,20 @@ TEST(WinMain, ShowsAnExceptionByItsMessageAndFails) {
     }
 }
 
+// When the box cannot be shown, the start-up's exception goes to standard
+// error after why, and the start-up still fails.
+TEST(WinMain, AnExceptionThatCannotBeShownGoesToStandardError) {
+    SetModalBoxHook([](const std::string&, const std::string&) { throw std::runtime_error("brak okna"); });
+    TForm1::Rzuc = [] { throw Exception("Błąd konstruktora"); };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    prozel_test::RecordBoxes();
+    Cleanup();
+    const std::string last = "prozel: the box hook failed: brak okna\nprozel: Błąd konstruktora\n";
+    EXPECT_TRUE(err.size() >= last.size() && err.compare(err.size() - last.size(), last.size(), last) == 0) << err;
+}
+
 SDL_Event KeyEvent(SDL_Keycode sym, SDL_Scancode sc) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

@@ -198,6 +198,63 @@ TEST_F(Loader, PreloadGivesEachFileAsWczytajTekstureInItsTurn) {
     EXPECT_EQ(err.Text(), expected_lines);
 }
 
+// Resampled ahead or not, the pictures come out in file order with their
+// own sizes, and a failure's box only when its file is taken.
+TEST_F(Loader, PreloadResamplingAheadKeepsTheBoxesInTheirTurn) {
+    const std::vector<std::string> paths = {Write("a.bmp", SmallBmp()), Path("missing.bmp"),
+                                            Write("c.jpg", SmallJpeg()), Write("d.jpg", SmallBmp())};
+    BoxRecorder boxes;
+    StderrCapture err;
+    textures::Preload preload(paths);
+    preload.ResampleAhead({.resamples = true, .max_texture_size = 64});
+    const struct {
+        bool picture;
+        int width, height;
+        std::vector<std::string> boxes;
+    } kExpected[] = {
+        {true, 3, 2, {}},
+        {false, 0, 0, {"Brak pliku tekstury " + paths[1]}},
+        {true, 8, 8, {"Brak pliku tekstury " + paths[1]}},
+        {false, 0, 0, {"Brak pliku tekstury " + paths[1], "Brak pliku tekstury " + paths[3]}},
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const textures::PreloadedPicture p = preload.TakeForMipmaps(i);
+        EXPECT_EQ(static_cast<bool>(p), kExpected[i].picture);
+        EXPECT_EQ(p.Width(), kExpected[i].width);
+        EXPECT_EQ(p.Height(), kExpected[i].height);
+        EXPECT_EQ(boxes.Texts(), kExpected[i].boxes);
+    }
+    textures::DecodedImage image;
+    EXPECT_EQ(err.Text(), textures::FailureLine(paths[1], textures::LoadFile(paths[1], image)) +
+                              textures::FailureLine(paths[3], textures::LoadFile(paths[3], image)));
+}
+
+// Where BudujMipmapy resamples a picture itself, by the context's limits
+// alone; where it uploads the picture as it is or hands it to GLU, nothing
+// is made ahead.
+TEST(ResamplesItself, OnlyWhereBudujMipmapyWouldResample) {
+    const textures::GlLimits gl{.resamples = true, .max_texture_size = 4096};
+    const struct {
+        const char* what;
+        textures::GlLimits limits;
+        int width, height;
+        bool resamples;
+    } kCases[] = {
+        {"both sides", gl, 4000, 3000, true},
+        {"only the width", gl, 300, 256, true},
+        {"only the height", gl, 256, 300, true},
+        {"powers of two", gl, 4096, 2048, false},
+        {"one pixel", gl, 1, 1, false},
+        {"nearest power of two over the largest texture", gl, 7000, 10, false},
+        {"just under one and a half of the largest", gl, 6143, 10, true},
+        {"a GL that leaves everything to GLU", {}, 4000, 3000, false},
+        {"no pixels", gl, 0, 0, false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(textures::ResamplesItself(c.limits, c.width, c.height), c.resamples) << c.what;
+}
+
 TEST_F(Loader, ReadsJpegUnderEachJpegExtension) {
     for (const char* name : {"t.jpg", "t.jpe", "t.jpeg", "t.bmp.jpg"}) {
         BoxRecorder boxes;

@@ -5,13 +5,18 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "Mipmapy.h"
+#include "Teksturowanie.h"
+#include "preload.h"
+#include "test_images.h"
 
 namespace {
 
@@ -221,6 +226,64 @@ TEST(Mipmapy, RefusalsAreGlus) {
         EXPECT_EQ(ours.result, glu.result);
         EXPECT_TRUE(ours.uploads.empty());
     }
+}
+
+// Pictures resampled ahead by the preload come out as GLU builds them from
+// the file's pixels: every level, the uploads and the state. Under an unpack
+// state the level 0 was not made for, the file is read again and GLU's
+// levels still come out.
+TEST(Mipmapy, PreloadedPicturesEqualGlusFromTheFile) {
+    GlContext gl;
+    ASSERT_TRUE(gl.ok()) << "needs an X display with GL (tests/run-with-x.sh): " << SDL_GetError();
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("prozel-mipmaps-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const struct {
+        const char* what;
+        int width, height;
+        Unpack unpack;
+    } kFiles[] = {
+        {"both sides resampled", 1000, 750, {}},
+        {"only the width", 300, 256, {}},
+        {"only the height", 256, 300, {}},
+        {"powers of two, not resampled", 128, 64, {}},
+        {"unpack alignment 8, left to GLU", 6, 40, {8, 0, 0, 0}},
+        {"rows read shorter than the picture's: the level 0 is not GLU's", 40, 30, {4, 39, 0, 0}},
+        {"rows as long as the picture", 37, 23, {4, 37, 0, 0}},
+    };
+    std::vector<std::string> paths;
+    std::mt19937 random(7);
+    for (const auto& f : kFiles) {
+        test_images::Picture p(f.width, f.height);
+        for (auto& px : p.px)
+            px = {static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                  static_cast<std::uint8_t>(random())};
+        paths.push_back((dir / ("p" + std::to_string(paths.size()) + ".bmp")).string());
+        ASSERT_TRUE(test_images::WriteBmp24(paths.back(), p));
+    }
+    textures::Preload preload(paths);
+    preload.ResampleAhead(textures::CurrentGlLimits());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto& f = kFiles[i];
+        SCOPED_TRACE(f.what);
+        int w = 0, h = 0;
+        std::uint32_t* const pixels = WczytajTeksture(paths[i], w, h);
+        ASSERT_NE(pixels, nullptr);
+        const Built glu = BuildAndRead(
+            [&] { return gluBuild2DMipmaps(GL_TEXTURE_2D, 3, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels); }, f.unpack);
+        delete[] pixels;
+        textures::PreloadedPicture picture = preload.TakeForMipmaps(i);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture.Width(), w);
+        EXPECT_EQ(picture.Height(), h);
+        const Built ours = BuildAndRead([&] { return picture.BudujMipmapy(3); }, f.unpack);
+        EXPECT_EQ(ours.result, glu.result);
+        EXPECT_TRUE(ours.uploads == glu.uploads) << ours.uploads.size() << " uploads against " << glu.uploads.size();
+        EXPECT_TRUE(ours.after == f.unpack) << "pixel-store state restored";
+        EXPECT_EQ(ours.sizes, glu.sizes);
+        EXPECT_TRUE(ours.levels == glu.levels) << "levels differ";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

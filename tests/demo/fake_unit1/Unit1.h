@@ -16,3 +16,6 @@ public:
 };
 
 extern TForm1* Form1;
+
+// The stand-in reads no files: the entry only looks for these names.
+inline const char* const PlikiTekstur[3] = {"pierwsza.bmp", "druga.bmp", "trzecia.bmp"};
