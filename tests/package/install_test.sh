@@ -85,9 +85,13 @@ while read -r l; do [ -f "$doc/$l" ] || fail "the installed guide links to $l, w
 [ -x "$prefix/$libdir/prozel/prozel-box" ] || fail "the box helper $libdir/prozel/prozel-box is not installed"
 
 # No path of the build tree in the installed demo (its debugging sections
-# aside): the box helper is found from the program's own place.
+# aside): the box helper is found from the program's own place. Nor of the
+# source tree, but in an instrumented build, whose sanitizer reports name
+# the source files.
 strip -o "$work/prozel-demo.stripped" "$prefix/bin/prozel-demo"
-! strings "$work/prozel-demo.stripped" | grep -F -e "$(cd "$build" && pwd)" -e "$(cd "$src" && pwd)" >&2 ||
+trees=(-e "$(cd "$build" && pwd)")
+grep -qx 'PROZEL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" || trees+=(-e "$(cd "$src" && pwd)")
+! strings "$work/prozel-demo.stripped" | grep -F "${trees[@]}" >&2 ||
   fail "the installed prozel-demo names the build or source tree (above)"
 
 # The demo's data, entry and icon.
