@@ -109,8 +109,11 @@ reads() {
   [ "$out" = "256 x 256" ] || fail "$1 printed '$out' for the JPEG"
   out=$("$1" "$work/missing.bmp" 2>&1) && fail "$1 read a missing file"
   [ "$out" = "not found" ] || fail "$1 printed '$out' for a missing file"
-  if ldd "$1" | grep -E 'lib(SDL2|GL|GLU|GLX|OpenGL|X11|xcb)[-.]'; then fail "$1 loads the window system"; fi
-  ldd "$1" | grep -q 'libjpeg\.so' || fail "$1 does not load libjpeg"
+  # Into a file first: under pipefail, grep -q leaving early would fail the
+  # pipe whenever ldd was still writing.
+  ldd "$1" >"$work/ldd.txt" || fail "ldd $1"
+  if grep -E 'lib(SDL2|GL|GLU|GLX|OpenGL|X11|xcb)[-.]' "$work/ldd.txt"; then fail "$1 loads the window system"; fi
+  grep -q 'libjpeg\.so' "$work/ldd.txt" || fail "$1 does not load libjpeg"
 }
 
 # A program on the install with CMake, with and without naming the

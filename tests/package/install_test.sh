@@ -32,7 +32,7 @@ case $mode in
     if grep -q '^STB_FOUND\|^GTest_DIR\|^ZLIB_LIBRARY' "$build/CMakeCache.txt"; then fail "the README's build looked for the tests' packages"; fi
     step build-shared cmake --build "$build" -j"$jobs"
     for t in prozel_xharness spine_bench gentekstury framework_form_unit_test; do
-      if find "$build" -name "*$t*" -type f -perm -u+x | grep -q .; then fail "the README's build built $t"; fi
+      if find "$build" -name "*$t*" -type f -perm -u+x -print -quit | grep -q .; then fail "the README's build built $t"; fi
     done
     ;;
   *) fail "mode must be static or shared, not $mode" ;;
