@@ -157,6 +157,7 @@ Run Measure(const Program& p, int width, int height, double seconds, const fs::p
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const double seconds = argc > 2 ? std::max(0.5, std::atof(argv[2])) : 5;
     struct Size {
@@ -208,8 +209,13 @@ int main(int argc, char** argv) {
             for (double v : c) std::printf(" %.3f", v);
             std::printf("\n");
         }
-        const double ratio = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
-        std::printf("    demo / raw program %.3f (goal <= 1.03: %s)\n", ratio,
-                    ratio > 0 && ratio <= 1.03 ? "met" : "NOT met");
+        // The machine's load drifts over a batch: each demo run is also set
+        // against the raw run beside it.
+        std::vector<double> pairs;
+        for (int r = 0; r < runs; ++r)
+            if (of[0][r].ok && of[1][r].ok) pairs.push_back(of[0][r].cpu_ms / of[1][r].cpu_ms);
+        const double ratio = cpu[1] > 0 ? cpu[0] / cpu[1] : 0, paired = Median(pairs);
+        std::printf("    demo / raw program %.3f, median of the runs side by side %.3f (goal <= 1.03: %s)\n", ratio,
+                    paired, ratio > 0 && ratio <= 1.03 ? "met" : "NOT met");
     }
 }
