@@ -146,7 +146,10 @@ bool TickSource::Take(UINT_PTR id) {
         impl_->schedule.SkipPast(Key(id), TimerSchedule::Clock::now());
         running = impl_->schedule.Running(Key(id));
     }
-    SetEvent(impl_->wake);
+    // The waiting thread is not woken: this only moves a due time later, and
+    // it is already set to wake at the earlier one, where it finds the new
+    // one. Waking it would cost each tick three more server calls and two
+    // thread switches under Wine.
     return running;
 }
 
