@@ -1,12 +1,6 @@
 // FileSource on the Windows C runtime: names are UTF-8 and opened as UTF-16,
 // so Polish letters in a path reach the file system intact. Names of devices
 // and pipes are refused before anything is opened.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <fcntl.h>

@@ -28,22 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "frame_counter.h"
 
 namespace {
+using bench::Median;
+using bench::Now;
 
 namespace fs = std::filesystem;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 // A process's CPU time in seconds, all its threads, those ended included.
 double CpuSeconds(pid_t pid) {

@@ -32,23 +32,15 @@
 #include <vector>
 
 #include "Mipmapy.h"
+#include "bench_stats.h"
 #include "mipmap_levels.h"
 #include "test_images.h"
 
 namespace {
+using bench::Median;
+using bench::Now;
 
 namespace fs = std::filesystem;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 // Smooth gradients with grain and stripes, like a photograph; `seed` makes
 // each picture its own.

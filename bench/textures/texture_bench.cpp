@@ -31,6 +31,7 @@
 #include <stb/stb_image.h>
 
 #include "Teksturowanie.h"
+#include "bench_stats.h"
 #include "bmp_builder.h"
 #include "jpeg_builder.h"
 #include "jpeg_decoder.h"
@@ -39,6 +40,7 @@
 extern char** environ;
 
 namespace {
+using bench::Median;
 
 namespace fs = std::filesystem;
 constexpr int kWidth = 4000, kHeight = 3000;
@@ -179,11 +181,6 @@ double Seconds(const std::function<void()>& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 long StatusKb(const char* field) {

@@ -22,17 +22,14 @@
 #include <vector>
 
 #include "demo_fixture.h"
+#include "wine_build.h"
 #include "xharness.h"
 
 namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-const std::string kWinExe = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD) + "/tests/win32/dziennik.exe";
+const std::string kWinExe = EnvOr("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD) + "/tests/win32/dziennik.exe";
 
 // Lines where Wine gives other than Windows gives, Linux's line (as
 // Windows has it) first; null where one side has no line. Each is taken out
@@ -244,7 +241,7 @@ protected:
 };
 
 TEST_F(InputLog, LinuxGivesTheLinesWindowsGives) {
-    const auto linux = Run(Env("PROZEL_DZIENNIK", PROZEL_DZIENNIK), {}, 20s, "");
+    const auto linux = Run(EnvOr("PROZEL_DZIENNIK", PROZEL_DZIENNIK), {}, 20s, "");
     ASSERT_FALSE(HasFatalFailure());
     const auto wine = Run(PROZEL_WINE_RUN, {kWinExe}, 60s, "Prozel, OpenGL ");
     ASSERT_FALSE(HasFatalFailure());

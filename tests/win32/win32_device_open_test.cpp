@@ -2,12 +2,6 @@
 // anything is opened: every _wopen of the program is counted (the test is
 // linked with the C runtime's _wopen wrapped), and a refused name adds none.
 // The same names as plain files beside them open and load.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>

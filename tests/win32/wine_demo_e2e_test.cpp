@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "demo_fixture.h"
+#include "wine_build.h"
 #include "xharness.h"
 
 namespace {
@@ -20,11 +21,7 @@ namespace fs = std::filesystem;
 // Wine starts its services with the first program: generous, only a hang fails.
 constexpr auto kWait = 40s;
 
-std::string Env(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-const std::string kBuild = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
+const std::string kBuild = EnvOr("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
 const std::string kExe = kBuild + "/demo/prozel-demo.exe";
 const std::string kWine = PROZEL_WINE_RUN;
 
@@ -239,7 +236,7 @@ TEST_F(WineDemo, AFolderWithPolishLettersUnderAnEnglishCodePage) {
 class WineInstalledDemo : public WineDemo {
 protected:
     static void SetUpTestSuite() {
-        const std::string given = Env("PROZEL_WIN_INSTALLED_DEMO", "");
+        const std::string given = EnvOr("PROZEL_WIN_INSTALLED_DEMO", "");
         if (!given.empty()) {
             exe_ = given;
         } else {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "demo_fixture.h"
+#include "wine_build.h"
 #include "xharness.h"
 
 namespace {
@@ -19,11 +20,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 constexpr auto kWait = 60s;
 
-std::string Env(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-const std::string kBuild = Env("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
+const std::string kBuild = EnvOr("PROZEL_WIN_BUILD", PROZEL_WIN_BUILD);
 const std::string kExe = kBuild + "/demo/prozel-demo.exe";
 const std::string kProbe = kBuild + "/tests/win32/win32_window_rect_probe.exe";
 const std::string kWine = PROZEL_WINE_RUN;
